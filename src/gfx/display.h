@@ -1,0 +1,63 @@
+// The display: SDL start-up, the 640x480 screen, the back buffer every frame is composed on,
+// the six pictures, the list of changed rectangles, and screenshots. Owned by display.cpp.
+#pragma once
+
+#include "SDL.h"
+
+constexpr int SCREEN_WIDTH = 640;
+constexpr int SCREEN_HEIGHT = 480;
+constexpr int FIELD_ORIGIN_X = 92;
+constexpr int FIELD_ORIGIN_Y = 12;
+constexpr int PANEL_WIDTH = 92;
+constexpr int LEFT_PANEL_X = 0;
+constexpr int RIGHT_PANEL_X = 548;
+constexpr int MAX_DIRTY_RECTS = 512;
+
+struct Rgb {
+    Uint8 r, g, b;
+};
+constexpr Rgb BACKGROUND_COLOR = {0, 255, 192};
+constexpr Rgb COLOR_KEY = {252, 252, 252};
+
+enum ImageId {
+    IMAGE_FLOOR = 0, // equals a floor cell's wall-map value
+    IMAGE_WALL = 1,  // equals a wall cell's wall-map value
+    IMAGE_ROBOT = 2,
+    IMAGE_BALL = 3,
+    IMAGE_DISCUS_H = 4,
+    IMAGE_DISCUS_V = 5,
+    IMAGE_COUNT = 6
+};
+
+// Back-buffer rectangles that differ from what the display shows, in the order added.
+struct DirtyRects {
+    int count;
+    SDL_Rect rects[MAX_DIRTY_RECTS];
+};
+
+// The pictures in the display's format, indexed by ImageId. Read by the maze renderer.
+extern SDL_Surface *images[IMAGE_COUNT];
+// Read by the renderer's and the tests' checks; changed only through the calls below.
+extern DirtyRects dirty_rects;
+
+// Starts all of SDL, registers SDL_Quit, sets the video mode, makes the back buffer, loads the
+// pictures. Start-up, once. Every failure is fatal.
+void init_video();
+// Loads a picture, keys COLOR_KEY if keyed, converts it to the display's format. init_video.
+SDL_Surface *load_image(const char *file_name, int keyed);
+// Fills the back buffer with BACKGROUND_COLOR; the whole screen becomes the only dirty entry.
+void clear_back_buffer();
+// Appends a copy of r. A full list collapses to the whole-screen rectangle.
+void add_dirty_rect(const SDL_Rect &r);
+// Fills a back-buffer rectangle with BACKGROUND_COLOR and lists the part actually filled.
+void fill_background_rect(int x, int y, int w, int h);
+// Copies every listed rectangle from the back buffer to the screen; no update, list kept.
+void copy_dirty_to_screen();
+// Copies, updates the listed rectangles on the display, empties the list.
+void flush_dirty();
+// Shows the whole back buffer, wiping anything drawn straight onto the screen.
+void flush_full_screen();
+// Writes the screen to a new BMP named by eight random letters; failures are silent. F2.
+void save_screenshot();
+SDL_Surface *get_screen();
+SDL_Surface *get_back_buffer();

@@ -1,0 +1,72 @@
+// The level being played: walls, redraw marks, the ball, robots and discuses, and the
+// movement tests every probe shares. One World in static storage, owned by world.cpp.
+#pragma once
+
+#include <cstdint>
+
+enum Direction : int32_t {
+    DIR_UP = 0,    // y decreases
+    DIR_LEFT = 1,  // x decreases
+    DIR_DOWN = 2,  // y increases
+    DIR_RIGHT = 3, // x increases
+};
+
+constexpr int32_t GRID_SIZE = 19;
+constexpr int32_t CELL_SIZE = 24;
+constexpr int32_t CELL_COUNT = GRID_SIZE * GRID_SIZE;
+constexpr int32_t CENTRE_MIN = 12;
+constexpr int32_t CENTRE_MAX = 443;
+constexpr int32_t MAX_ROBOTS = 255;
+constexpr int32_t MAX_DISCUSES = 255;
+
+// An actor is a 24x24 square known by its centre.
+struct Actor {
+    int32_t x;
+    int32_t y;
+    int32_t dir;
+    int32_t alive;
+};
+
+struct World {
+    uint8_t walls[CELL_COUNT]; // 1 wall, 0 floor; doubles as the cell's ImageId
+    uint8_t dirty[CELL_COUNT]; // 1 = repaint this cell at the next draw_world
+    Actor player;
+    Actor robots[MAX_ROBOTS];
+    Actor discuses[MAX_DISCUSES];
+    int32_t robot_top;  // one past the highest robot slot that may be live; 0 = none left
+    int32_t discus_top; // one past the highest discus slot that may be live
+    int32_t turned;     // steer_player changed direction this tick; move_player clears it
+};
+
+// Read by the play loop, the renderer and the tests; written only through the sim modules.
+extern World world;
+
+// The player's direction preferences, most recently requested first; always a permutation.
+extern int32_t heading_history[4];
+
+// (v - 12) / 24, truncating toward zero.
+int32_t cell_of(int32_t v);
+// Marks the up to four cells under the actor's square for redraw.
+void mark_actor_dirty(const Actor &a);
+// Appends a robot at rest on cell (i, j); fatal "Too many robots" when the table is full.
+void add_robot(int32_t i, int32_t j);
+// Removes robot k, lowering robot_top past dead slots if k was the highest; plays SOUND_ROBOT.
+void destroy_robot(int32_t k);
+// Appends a discus; returns 0 and changes nothing when all slots are live (see world.cpp).
+int32_t add_discus(int32_t x, int32_t y, int32_t d);
+// Removes discus k silently, lowering discus_top as destroy_robot does.
+void remove_discus(int32_t k);
+// Calls routine(k) for each live slot, reading the top afresh before every comparison.
+void for_each_robot(void (*routine)(int32_t));
+void for_each_discus(void (*routine)(int32_t));
+
+// Moves (x, y) by n in d.
+void advance(int32_t &x, int32_t &y, int32_t d, int32_t n);
+// True when the centre lies on the centre line across the movement in d.
+int32_t aligned_for(int32_t x, int32_t y, int32_t d);
+// True when both coordinates lie in CENTRE_MIN..CENTRE_MAX.
+int32_t in_playfield(int32_t x, int32_t y);
+// True when the cell under the square's leading corner in d is a wall.
+int32_t blocked_by_wall(int32_t x, int32_t y, int32_t d);
+// True when the two squares overlap or share an edge or a corner.
+int32_t touches(int32_t ax, int32_t ay, int32_t bx, int32_t by);
