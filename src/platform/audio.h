@@ -1,6 +1,7 @@
 // The mixer: background music looping for the whole run and five effects (see sound.h).
 #pragma once
 
+#include "SDL.h"
 #include "SDL_mixer.h"
 #include "platform/sound.h"
 
