@@ -1,14 +1,26 @@
 #include "gfx/text.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 #include "SDL_ttf.h"
 #include "flow/fatal.h"
+#include "gfx/display.h"
 
 static const char FONT_FILE[] = "./font.ttf";
 
 static TTF_Font *large_font;
 static TTF_Font *small_font;
+
+// Limits keep every rendered text strictly inside the screen or its panel column.
+static const int BANNER_MAX_W = SCREEN_WIDTH - 1;
+static const int BANNER_MAX_H = SCREEN_HEIGHT - 1;
+static const int PANEL_TEXT_MAX_W = PANEL_WIDTH - 1;
+static const int PANEL_TEXT_MAX_H = SCREEN_HEIGHT - 1;
+static const int PANEL_TEXT_R = 250;
+static const int PANEL_TEXT_G = 16;
+static const int PANEL_TEXT_B = 0;
 
 static TTF_Font *open_font(int points)
 {
@@ -34,4 +46,80 @@ void close_fonts()
     TTF_CloseFont(small_font);
     small_font = nullptr;
     TTF_Quit();
+}
+
+SDL_Color make_color(int r, int g, int b)
+{
+    SDL_Color c;
+    c.r = static_cast<Uint8>(r);
+    c.g = static_cast<Uint8>(g);
+    c.b = static_cast<Uint8>(b);
+    c.unused = 0;
+    return c;
+}
+
+static void measure(TTF_Font *font, const char *text, int &w, int &h)
+{
+    if (TTF_SizeText(font, text, &w, &h) < 0)
+        fatal("Font error: %s", SDL_GetError());
+}
+
+static SDL_Surface *render(TTF_Font *font, const char *text, SDL_Color color)
+{
+    SDL_Surface *s = TTF_RenderText_Blended(font, text, color);
+    if (!s)
+        fatal("Font error: %s", SDL_GetError());
+    return s;
+}
+
+static SDL_Rect text_rect(int x, int y, int w, int h)
+{
+    SDL_Rect r;
+    r.x = static_cast<Sint16>(x);
+    r.y = static_cast<Sint16>(y);
+    r.w = static_cast<Uint16>(w);
+    r.h = static_cast<Uint16>(h);
+    return r;
+}
+
+void draw_banner(const char *text, SDL_Color color)
+{
+    int w, h;
+    measure(large_font, text, w, h);
+    if (w > BANNER_MAX_W || h > BANNER_MAX_H)
+        fatal("Font is too big (%dx%d)", w, h);
+    SDL_Rect dest = text_rect(SCREEN_WIDTH / 2 - w / 2, SCREEN_HEIGHT / 2 - h / 2, w, h);
+    SDL_Surface *rendered = render(large_font, text, color);
+    SDL_Surface *screen = get_screen();
+    SDL_BlitSurface(rendered, nullptr, screen, &dest);
+    SDL_FreeSurface(rendered);
+    SDL_UpdateRect(screen, 0, 0, 0, 0);
+}
+
+void draw_panel_text(const char *text, int panel)
+{
+    int w, h;
+    measure(small_font, text, w, h);
+    if (w > PANEL_TEXT_MAX_W || h > PANEL_TEXT_MAX_H)
+        fatal("Text %s is too big (%dx%d)", text, w, h);
+    int panel_x = panel == PANEL_LEFT ? LEFT_PANEL_X : RIGHT_PANEL_X;
+    // The whole strip goes, so a shorter text leaves nothing of a longer one behind.
+    fill_background_rect(panel_x, PANEL_TEXT_Y, PANEL_WIDTH, h);
+    SDL_Rect dest = text_rect(panel_x + (PANEL_WIDTH - w) / 2, PANEL_TEXT_Y, w, h);
+    SDL_Surface *rendered = render(small_font, text, make_color(PANEL_TEXT_R, PANEL_TEXT_G, PANEL_TEXT_B));
+    SDL_BlitSurface(rendered, nullptr, get_back_buffer(), &dest);
+    SDL_FreeSurface(rendered);
+}
+
+void print_panel(int panel, const char *format, ...)
+{
+    char *text = nullptr;
+    va_list args;
+    va_start(args, format);
+    int length = vasprintf(&text, format, args);
+    va_end(args);
+    if (length < 0)
+        fatal("Text too long to print out: %s", format);
+    draw_panel_text(text, panel);
+    free(text);
 }

@@ -1,0 +1,24 @@
+#!/bin/sh
+# Sets up, then builds and runs the whole suite twice: as shipped, and under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Any failure or sanitizer report fails.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh"
+jobs=$(nproc)
+
+run_suite() {
+    dir=$1
+    shift
+    cmake -S "$top" -B "$dir" "$@" >/dev/null
+    cmake --build "$dir" -j"$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 240
+}
+
+echo "== Build and test as shipped"
+run_suite "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:exitcode=86"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86"
+export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0:exitcode=86"
+run_suite "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQUILLVEX_SANITIZE=ON

@@ -1,0 +1,22 @@
+// A private X server for the tests that need a real display: started on a free display
+// number, stopped when the object goes away.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+class Xvfb {
+public:
+    // depth 16 is the handheld's format, 24 the desktop's.
+    explicit Xvfb(int depth = 24);
+    ~Xvfb();
+    Xvfb(const Xvfb &) = delete;
+    Xvfb &operator=(const Xvfb &) = delete;
+    // ":N", ready for DISPLAY; empty if the server could not start.
+    const std::string &display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
