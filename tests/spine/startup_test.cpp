@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,12 @@ struct StartupFailure {
     bool reaches_console;                                     // the joystick lines were written
 };
 
+// Keeps the test names readable in CTest's listing.
+static void PrintTo(const StartupFailure &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class StartupFailures : public GameFolder, public ::testing::WithParamInterface<StartupFailure> {};
 
 TEST_P(StartupFailures, EndThroughFatalWithStatusOne)
@@ -95,4 +102,4 @@ INSTANTIATE_TEST_SUITE_P(
         StartupFailure{"NoUsableDisplay", {}, {},
                        {"SDL_VIDEODRIVER=x11", "DISPLAY=:1999", "SDL_AUDIODRIVER=dummy"},
                        "SDL error: ", false}),
-    [](const ::testing::TestParamInfo<StartupFailure> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StartupFailure> &p) { return std::string(p.param.name); });
