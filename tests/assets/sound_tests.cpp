@@ -1,0 +1,130 @@
+// The five sound effects, read with SDL's own WAV loader as SDL_mixer does.
+
+#include "asset_files.h"
+
+#include "SDL.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+constexpr int RATE = 22050;
+
+struct SoundCase {
+    const char* file;
+    double max_seconds;
+};
+
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.file; }
+
+const SoundCase SOUNDS[] = {
+    {"ball.wav", 1.5}, {"discus.wav", 1.5}, {"robot.wav", 1.5}, {"tick.wav", 0.1}, {"timeup.wav", 1.5},
+};
+
+struct Sound {
+    bool loaded = false;
+    SDL_AudioSpec spec{};
+    std::vector<Sint16> samples;
+};
+
+Sound load(const char* file)
+{
+    Sound sound;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(asset_path(file).c_str(), &sound.spec, &data, &length)) {
+        return sound;
+    }
+    const Sint16* first = reinterpret_cast<const Sint16*>(data);
+    sound.samples.assign(first, first + length / sizeof(Sint16));
+    SDL_FreeWAV(data);
+    sound.loaded = true;
+    return sound;
+}
+
+double seconds(const Sound& s) { return static_cast<double>(s.samples.size()) / s.spec.channels / s.spec.freq; }
+
+int peak(const Sound& s)
+{
+    int biggest = 0;
+    for (Sint16 v : s.samples) {
+        biggest = std::max(biggest, std::abs(static_cast<int>(v)));
+    }
+    return biggest;
+}
+
+double rms(const Sound& s)
+{
+    double sum = 0.0;
+    for (Sint16 v : s.samples) {
+        sum += static_cast<double>(v) * v;
+    }
+    return s.samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(s.samples.size())) / 32768.0;
+}
+
+// Sign changes a second: a rough measure of where a sound's energy sits in the spectrum.
+double crossings_per_second(const Sound& s)
+{
+    int changes = 0;
+    for (size_t i = 1; i < s.samples.size(); ++i) {
+        changes += (s.samples[i - 1] < 0) != (s.samples[i] < 0);
+    }
+    return changes / seconds(s);
+}
+
+class SoundTest : public ::testing::TestWithParam<SoundCase> {};
+
+TEST_P(SoundTest, LoadsAs22050Hz16Bit)
+{
+    const Sound s = load(GetParam().file);
+    ASSERT_TRUE(s.loaded) << SDL_GetError();
+    EXPECT_EQ(s.spec.freq, RATE);
+    EXPECT_EQ(s.spec.format, AUDIO_S16LSB);
+    EXPECT_GT(seconds(s), 0.0);
+    EXPECT_LE(seconds(s), GetParam().max_seconds);
+}
+
+TEST_P(SoundTest, IsAudibleWithoutClipping)
+{
+    const Sound s = load(GetParam().file);
+    ASSERT_TRUE(s.loaded);
+    EXPECT_GT(peak(s), 32768 / 4);
+    EXPECT_LT(peak(s), 32767) << "samples at full scale: clipped";
+    EXPECT_GT(rms(s), 0.05);
+    EXPECT_LT(rms(s), 0.5);
+}
+
+std::string case_name(const ::testing::TestParamInfo<SoundCase>& info)
+{
+    const std::string file = info.param.file;
+    return file.substr(0, file.find('.'));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SoundTest, ::testing::ValuesIn(SOUNDS), case_name);
+
+// No two effects may be the same sound: each pair differs clearly in length or in pitch.
+TEST(SoundSet, EffectsAreDistinct)
+{
+    const double CLEAR_RATIO = 1.2;
+    std::vector<Sound> sounds;
+    for (const SoundCase& c : SOUNDS) {
+        sounds.push_back(load(c.file));
+        ASSERT_TRUE(sounds.back().loaded) << c.file;
+    }
+    auto ratio = [](double a, double b) { return std::max(a, b) / std::min(a, b); };
+    for (size_t a = 0; a < sounds.size(); ++a) {
+        for (size_t b = 0; b < a; ++b) {
+            const double length_ratio = ratio(seconds(sounds[a]), seconds(sounds[b]));
+            const double pitch_ratio = ratio(crossings_per_second(sounds[a]), crossings_per_second(sounds[b]));
+            EXPECT_TRUE(length_ratio >= CLEAR_RATIO || pitch_ratio >= CLEAR_RATIO)
+                << SOUNDS[a].file << " vs " << SOUNDS[b].file;
+        }
+    }
+}
+
+}  // namespace
