@@ -52,7 +52,8 @@ void mark_actor_dirty(const Actor &a);
 void add_robot(int32_t i, int32_t j);
 // Removes robot k, lowering robot_top past dead slots if k was the highest; plays SOUND_ROBOT.
 void destroy_robot(int32_t k);
-// Appends a discus; returns 0 and changes nothing when all slots are live (see world.cpp).
+// Appends a discus, first closing up dead slots when the table is full; returns 1, or 0
+// and adds nothing when all MAX_DISCUSES slots are live. Called by launch_discus.
 int32_t add_discus(int32_t x, int32_t y, int32_t d);
 // Removes discus k silently, lowering discus_top as destroy_robot does.
 void remove_discus(int32_t k);

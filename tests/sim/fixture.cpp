@@ -1,0 +1,74 @@
+#include "fixture.h"
+
+#include "sim/player.h"
+#include "sim/robots.h"
+
+#include <cstring>
+
+void load_picture(std::initializer_list<const char *> rows)
+{
+    memset(world.walls, 1, sizeof world.walls);
+    memset(world.dirty, 0, sizeof world.dirty);
+    world.robot_top = 0;
+    world.discus_top = 0;
+    world.turned = 0;
+    world.player = Actor{12, 12, DIR_UP, 0};
+    heading_history[0] = DIR_UP;
+    heading_history[1] = DIR_LEFT;
+    heading_history[2] = DIR_DOWN;
+    heading_history[3] = DIR_RIGHT;
+    const char *const *picture = rows.begin();
+    int32_t height = static_cast<int32_t>(rows.size());
+    for (int32_t i = 0; i < GRID_SIZE; ++i) {
+        for (int32_t j = 0; j < height; ++j) {
+            if (i >= static_cast<int32_t>(strlen(picture[j])))
+                continue;
+            char c = picture[j][i];
+            world.walls[i + GRID_SIZE * j] = c == '#';
+            if (c == '*')
+                place_ball(centre(i), centre(j), DIR_UP);
+            if (c == 'R')
+                add_robot(i, j);
+        }
+    }
+}
+
+void place_ball(int32_t x, int32_t y, int32_t d)
+{
+    world.player = Actor{x, y, d, 1};
+}
+
+int32_t place_robot(int32_t x, int32_t y, int32_t d)
+{
+    add_robot(0, 0);
+    int32_t k = world.robot_top - 1;
+    world.robots[k] = Actor{x, y, d, 1};
+    return k;
+}
+
+void run_tick(int flags)
+{
+    start_tick(flags);
+    finish_tick();
+}
+
+void start_tick(int flags)
+{
+    if (flags & INPUT_UP)
+        push_heading(DIR_UP);
+    if (flags & INPUT_DOWN)
+        push_heading(DIR_DOWN);
+    if (flags & INPUT_LEFT)
+        push_heading(DIR_LEFT);
+    if (flags & INPUT_RIGHT)
+        push_heading(DIR_RIGHT);
+    steer_player();
+    for_each_robot(robot_choose);
+    move_player();
+}
+
+void finish_tick()
+{
+    for_each_robot(robot_step);
+    for_each_discus(discus_step);
+}

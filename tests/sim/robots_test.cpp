@@ -1,0 +1,212 @@
+#include "fixture.h"
+#include "platform/random.h"
+#include "platform/sound.h"
+#include "sim/robots.h"
+#include "support/sound_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace {
+
+// One tick of the robots alone, as the play loop runs them.
+void robots_tick()
+{
+    for_each_robot(robot_choose);
+    for_each_robot(robot_step);
+}
+
+TEST(Robot, TurnsOnlyOnTheCentreLine)
+{
+    // A corridor down column 3 with side openings at rows 3 and 5; the robot starts between
+    // centres and walks down.
+    int32_t turns = 0;
+    for (uint32_t seed = 0; seed < 40; ++seed) {
+        init_genrand(seed);
+        load_picture({"#######", "###.###", "###.###", "#.....#", "###.###", "#.....#", "###.###",
+                      "#######"});
+        place_robot(centre(3), centre(1) + 2, DIR_DOWN);
+        for (int32_t t = 0; t < 80; ++t) {
+            Actor before = world.robots[0];
+            robots_tick();
+            const Actor &r = world.robots[0];
+            bool on_centre = before.x % 24 == 12 && before.y % 24 == 12;
+            if (r.dir != before.dir && (r.dir + 2) % 4 != before.dir) {
+                ASSERT_TRUE(on_centre) << "turned aside at (" << before.x << ", " << before.y << ")";
+                ++turns;
+            }
+        }
+    }
+    EXPECT_GT(turns, 40) << "the robots did reach the side openings";
+}
+
+TEST(Robot, ChoiceAtDeadEndsCornersAndCrossings)
+{
+    const struct {
+        const char *what;
+        std::vector<const char *> picture; // the robot stands on the centre of cell (2, 2)
+        int32_t facing;
+        std::set<int32_t> allowed;
+    } cases[] = {
+        {"dead end turns back", {"#####", "#####", "##..#", "#####", "#####"}, DIR_LEFT, {DIR_RIGHT}},
+        {"corner takes the open side", {"#####", "#####", "##..#", "##.##", "#####"}, DIR_LEFT,
+         {DIR_DOWN}},
+        {"crossing never turns back", {"#####", "##.##", "#...#", "##.##", "#####"}, DIR_LEFT,
+         {DIR_LEFT, DIR_UP, DIR_DOWN}},
+        {"straight corridor goes on", {"#####", "#####", "#...#", "#####", "#####"}, DIR_RIGHT,
+         {DIR_RIGHT}},
+    };
+    for (const auto &c : cases) {
+        std::set<int32_t> seen;
+        for (uint32_t seed = 0; seed < 60; ++seed) {
+            init_genrand(seed);
+            load_picture({c.picture[0], c.picture[1], c.picture[2], c.picture[3], c.picture[4]});
+            place_robot(centre(2), centre(2), c.facing);
+            robot_choose(0);
+            seen.insert(world.robots[0].dir);
+            EXPECT_EQ(world.robots[0].x, centre(2)) << "choosing never moves: " << c.what;
+        }
+        EXPECT_EQ(seen, c.allowed) << c.what;
+    }
+}
+
+TEST(Robot, HeadOnMeetingKeepsTwentySixApart)
+{
+    for (int32_t gap = 2; gap <= 12; ++gap) {
+        init_genrand(static_cast<uint32_t>(gap));
+        load_picture({"###################", "#.................#", "###################"});
+        int32_t a = place_robot(centre(2), centre(1), DIR_RIGHT);
+        int32_t b = place_robot(centre(2) + 2 * gap * 2 + 24, centre(1), DIR_LEFT);
+        int32_t closest = 1000;
+        bool turned_back = false;
+        for (int32_t t = 0; t < 60; ++t) {
+            robots_tick();
+            closest = std::min(closest, std::abs(world.robots[b].x - world.robots[a].x));
+            turned_back = turned_back || (world.robots[a].dir == DIR_LEFT && world.robots[b].dir == DIR_RIGHT);
+        }
+        EXPECT_GE(closest, 26) << "gap " << gap;
+        EXPECT_LE(closest, 28) << "gap " << gap << ": they did meet";
+        EXPECT_TRUE(turned_back) << "gap " << gap;
+    }
+}
+
+TEST(Robot, NeighboursOnCellCentresMayOnlyMoveApart)
+{
+    load_picture({"#####", "#...#", "#...#", "#...#", "#####"});
+    place_robot(centre(1), centre(2), DIR_UP);
+    place_robot(centre(2), centre(2), DIR_UP);
+    EXPECT_EQ(probe_robot(0, DIR_RIGHT), 0);
+    EXPECT_EQ(probe_robot(0, DIR_UP), 0);
+    EXPECT_EQ(probe_robot(0, DIR_DOWN), 0);
+    EXPECT_EQ(probe_robot(1, DIR_LEFT), 0);
+    EXPECT_EQ(probe_robot(1, DIR_RIGHT), 1);
+    world.robots[0].alive = 0;
+    EXPECT_EQ(probe_robot(1, DIR_LEFT), 1) << "a dead robot is no obstacle";
+}
+
+TEST(Robot, BoxedInStillDrawsTwoNumbers)
+{
+    load_picture({"#####", "#####", "##..#", "#####", "#####"});
+    place_robot(centre(2), centre(2), DIR_RIGHT);
+    place_robot(centre(3), centre(2), DIR_LEFT);
+    init_genrand(7);
+    for (int32_t t = 0; t < 10; ++t)
+        robots_tick();
+    EXPECT_EQ(world.robots[0].x, centre(2));
+    EXPECT_EQ(world.robots[0].dir, DIR_RIGHT);
+    EXPECT_EQ(world.robots[1].x, centre(3));
+    EXPECT_EQ(world.robots[1].dir, DIR_LEFT);
+    int32_t next = random_below(1 << 30);
+    init_genrand(7);
+    for (int32_t n = 0; n < 2 * 2 * 10; ++n)
+        random_below(3);
+    EXPECT_EQ(next, random_below(1 << 30));
+}
+
+TEST(Robot, WalksIntoTheBall)
+{
+    load_picture({"#####", "#...#", "#####"});
+    place_ball(centre(2), centre(1), DIR_UP);
+    place_robot(centre(1), centre(1), DIR_RIGHT);
+    EXPECT_EQ(probe_robot(0, DIR_RIGHT), 1);
+    robot_step(0);
+    EXPECT_EQ(world.robots[0].x, centre(1) + 2);
+    EXPECT_EQ(world.dirty[1 + 19], 1);
+    EXPECT_EQ(world.dirty[2 + 19], 1);
+}
+
+TEST(Discus, FailedStepEndsItWhereItStands)
+{
+    const struct {
+        const char *what;
+        int32_t x, y, d;
+        int32_t ends;
+    } cases[] = {
+        {"below 12", 14, 100, DIR_LEFT, 1},  {"above 443", 440, 100, DIR_RIGHT, 1},
+        {"top edge", 100, 14, DIR_UP, 1},    {"bottom edge", 100, 442, DIR_DOWN, 1},
+        {"into a wall", 82, 228, DIR_RIGHT, 1}, {"open floor", 436, 100, DIR_RIGHT, 0},
+        {"just short of the wall", 78, 228, DIR_RIGHT, 0},
+    };
+    for (const auto &c : cases) {
+        // All floor but the cell (4, 9).
+        load_picture({});
+        memset(world.walls, 0, sizeof world.walls);
+        world.walls[4 + 19 * 9] = 1;
+        ASSERT_EQ(add_discus(c.x, c.y, c.d), 1);
+        memset(world.dirty, 0, sizeof world.dirty);
+        for_each_discus(discus_step);
+        int32_t dx = 0;
+        int32_t dy = 0;
+        advance(dx, dy, c.d, 4);
+        EXPECT_EQ(world.discuses[0].alive, !c.ends) << c.what;
+        EXPECT_EQ(world.discus_top, c.ends ? 0 : 1) << c.what;
+        EXPECT_EQ(world.discuses[0].x, c.x + (c.ends ? 0 : dx)) << c.what;
+        EXPECT_EQ(world.discuses[0].y, c.y + (c.ends ? 0 : dy)) << c.what;
+        EXPECT_EQ(world.dirty[cell_of(c.x) + 19 * cell_of(c.y)], 1) << "old place redrawn: " << c.what;
+    }
+}
+
+TEST(Discus, HitsTheLowestTouchingRobotOnly)
+{
+    const struct {
+        const char *what;
+        std::vector<std::pair<int32_t, int32_t>> robots;
+        int32_t destroyed; // -1: none
+    } cases[] = {
+        // The discus at (100, 100) flies right, to (104, 100).
+        {"two touching", {{300, 300}, {128, 100}, {104, 124}}, 1},
+        {"only the higher slot touches", {{130, 100}, {300, 300}, {104, 124}}, 2},
+        {"26 away", {{130, 100}, {104, 126}}, -1},
+        {"behind a wall", {{160, 100}}, -1},
+    };
+    for (const auto &c : cases) {
+        load_picture({});
+        memset(world.walls, 0, sizeof world.walls);
+        world.walls[6 + 19 * 3] = 1; // x 156..179, y 84..107
+        for (const auto &r : c.robots)
+            place_robot(r.first, r.second, DIR_UP);
+        if (c.destroyed < 0 && c.robots.size() == 1)
+            ASSERT_EQ(add_discus(132, 100, DIR_RIGHT), 1); // next step enters the wall, touching the robot
+        else
+            ASSERT_EQ(add_discus(100, 100, DIR_RIGHT), 1);
+        place_ball(108, 100, DIR_UP); // a discus flies over the ball
+        ASSERT_EQ(add_discus(104, 100, DIR_LEFT), 1); // and over another discus
+        clear_recorded_sounds();
+        discus_step(0);
+        for (int32_t k = 0; k < static_cast<int32_t>(c.robots.size()); ++k)
+            EXPECT_EQ(world.robots[k].alive, k != c.destroyed) << c.what << " slot " << k;
+        EXPECT_EQ(recorded_sounds().size(), c.destroyed >= 0 ? 1u : 0u) << c.what;
+        bool flew_on = c.destroyed < 0 && c.robots.size() > 1;
+        EXPECT_EQ(world.discuses[0].alive, flew_on) << c.what;
+        EXPECT_EQ(world.discuses[0].x, c.robots.size() == 1 ? 132 : flew_on ? 104 : 100) << c.what;
+        EXPECT_EQ(world.player.alive, 1) << c.what;
+        EXPECT_EQ(world.discuses[1].alive, 1) << c.what;
+    }
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+// quillvex-trace LEVEL SEED < flags: replays one attempt without SDL, one line per tick,
+// so a run can be compared with another build or kept as a regression record.
+#include "platform/random.h"
+#include "platform/sound.h"
+#include "sim/levels.h"
+#include "sim/player.h"
+#include "sim/robots.h"
+#include "sim/world.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+constexpr int INPUT_LEFT = 1;
+constexpr int INPUT_RIGHT = 2;
+constexpr int INPUT_UP = 4;
+constexpr int INPUT_DOWN = 8;
+
+// A tick plays few sounds (one launch and a few robots); the excess is counted, not lost silently.
+constexpr int MAX_TICK_SOUNDS = 64;
+static int tick_sounds[MAX_TICK_SOUNDS];
+static int tick_sound_count;
+
+void play_sound(int id)
+{
+    if (tick_sound_count == MAX_TICK_SOUNDS) {
+        fprintf(stderr, "quillvex-trace: too many sounds in one tick\n");
+        exit(2);
+    }
+    tick_sounds[tick_sound_count++] = id;
+}
+
+[[noreturn]] static void usage_error(const char *what, const char *text)
+{
+    fprintf(stderr, "quillvex-trace: %s: '%s' (usage: quillvex-trace LEVEL SEED < flags)\n", what,
+            text);
+    exit(2);
+}
+
+// Parses plain decimal digits only, so signs, blanks and hex are all refused.
+static int parse_decimal(const char *text, unsigned long long max, unsigned long long *out)
+{
+    if (text[0] == '\0' || strlen(text) > 20)
+        return 0;
+    unsigned long long value = 0;
+    for (const char *c = text; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            return 0;
+        value = value * 10 + static_cast<unsigned long long>(*c - '0');
+        if (value > max)
+            return 0;
+    }
+    *out = value;
+    return 1;
+}
+
+static void run_tick(int flags)
+{
+    if (flags & INPUT_UP)
+        push_heading(DIR_UP);
+    if (flags & INPUT_DOWN)
+        push_heading(DIR_DOWN);
+    if (flags & INPUT_LEFT)
+        push_heading(DIR_LEFT);
+    if (flags & INPUT_RIGHT)
+        push_heading(DIR_RIGHT);
+    steer_player();
+    for_each_robot(robot_choose);
+    move_player();
+    for_each_robot(robot_step);
+    for_each_discus(discus_step);
+}
+
+static void print_table(char label, const Actor *table, int32_t top)
+{
+    printf(" %c %d", label, top);
+    for (int32_t k = 0; k < top; ++k) {
+        if (table[k].alive)
+            printf(" %d:%d,%d,%d", k, table[k].x, table[k].y, table[k].dir);
+    }
+}
+
+static void print_tick(long tick)
+{
+    const Actor &p = world.player;
+    printf("T %ld P %d %d %d %d H %d%d%d%d", tick, p.x, p.y, p.dir, p.alive, heading_history[0],
+           heading_history[1], heading_history[2], heading_history[3]);
+    print_table('R', world.robots, world.robot_top);
+    print_table('D', world.discuses, world.discus_top);
+    printf(" S");
+    for (int k = 0; k < tick_sound_count; ++k)
+        printf(" %d", tick_sounds[k]);
+    printf("\n");
+}
+
+// Reads one flags line into *flags; 0 at end of input. Anything but 0..15 ends the run.
+static int read_flags(long tick, int *flags)
+{
+    char line[64];
+    if (!fgets(line, sizeof line, stdin))
+        return 0;
+    size_t length = strlen(line);
+    int too_long = length == sizeof line - 1 && line[length - 1] != '\n';
+    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
+        line[--length] = '\0';
+    unsigned long long value = 0;
+    if (too_long || !parse_decimal(line, 15, &value)) {
+        fprintf(stderr, "quillvex-trace: flags line %ld is not a number from 0 to 15: '%s'\n",
+                tick + 1, line);
+        exit(2);
+    }
+    *flags = static_cast<int>(value);
+    return 1;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 3)
+        usage_error("expected two arguments", argc > 1 ? argv[1] : "");
+    unsigned long long level = 0;
+    unsigned long long seed = 0;
+    if (!parse_decimal(argv[1], INT32_MAX, &level) || level < 1)
+        usage_error("LEVEL must be a whole number from 1", argv[1]);
+    if (!parse_decimal(argv[2], UINT32_MAX, &seed))
+        usage_error("SEED must be a 32-bit unsigned number", argv[2]);
+
+    init_genrand(static_cast<uint32_t>(seed));
+    load_level(static_cast<int32_t>(level));
+    int flags = 0;
+    for (long tick = 0; read_flags(tick, &flags); ++tick) {
+        tick_sound_count = 0;
+        run_tick(flags);
+        print_tick(tick);
+        if (!world.player.alive || world.robot_top == 0)
+            break;
+    }
+    return 0;
+}
