@@ -18,10 +18,10 @@ static void mark_cell(int32_t i, int32_t j)
 
 void mark_actor_dirty(const Actor &a)
 {
-    int32_t left = (a.x - 12) / CELL_SIZE;
-    int32_t right = (a.x + 11) / CELL_SIZE;
-    int32_t top = (a.y - 12) / CELL_SIZE;
-    int32_t bottom = (a.y + 11) / CELL_SIZE;
+    int32_t left = cell_of(a.x);
+    int32_t right = cell_of(a.x + 23);
+    int32_t top = cell_of(a.y);
+    int32_t bottom = cell_of(a.y + 23);
     mark_cell(left, top);
     mark_cell(right, top);
     mark_cell(left, bottom);
