@@ -1,16 +1,17 @@
 // Quillvex: roll the ball through the maze and clear it of robots before the clock runs out.
 
 #include "SDL.h"
+#include "flow/play.h"
+#include "flow/screens.h"
 #include "flow/startup.h"
 
 int main(int, char **)
 {
     start_up();
-    SDL_Event event;
-    while (SDL_WaitEvent(&event)) {
-        if (event.type == SDL_QUIT)
-            break;
-    }
+    // play_level resets level and lives whenever it sends the player back to the title.
+    int outcome = OUTCOME_TITLE;
+    while (show_message_screen(outcome))
+        outcome = play_level();
     SDL_Quit();
     return_to_menu();
 }

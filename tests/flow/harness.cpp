@@ -1,0 +1,176 @@
+#include "harness.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "SDL_ttf.h"
+#include "flow/play.h"
+#include "gfx/display.h"
+#include "gfx/text.h"
+#include "gtest/gtest.h"
+
+ScriptedClock scripted;
+
+static Uint32 scripted_now()
+{
+    if (scripted.on_read)
+        scripted.on_read();
+    Uint32 t = scripted.ms;
+    scripted.ms += scripted.step;
+    return t;
+}
+
+static void scripted_sleep(Uint32 ms)
+{
+    scripted.sleeps.push_back(ms);
+    scripted.ms += ms;
+    if (scripted.on_sleep)
+        scripted.on_sleep();
+}
+
+void use_scripted_clock()
+{
+    scripted = ScriptedClock();
+    clock_now = scripted_now;
+    clock_sleep = scripted_sleep;
+}
+
+void reset_seam()
+{
+    clock_now = SDL_GetTicks;
+    clock_sleep = SDL_Delay;
+    scripted = ScriptedClock();
+}
+
+SDL_Event key_down(SDLKey key)
+{
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    return e;
+}
+
+SDL_Event key_up(SDLKey key)
+{
+    SDL_Event e = key_down(key);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    return e;
+}
+
+SDL_Event button_down(int button)
+{
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_JOYBUTTONDOWN;
+    e.jbutton.state = SDL_PRESSED;
+    e.jbutton.button = static_cast<Uint8>(button);
+    return e;
+}
+
+SDL_Event button_up(int button)
+{
+    SDL_Event e = button_down(button);
+    e.type = SDL_JOYBUTTONUP;
+    e.jbutton.state = SDL_RELEASED;
+    return e;
+}
+
+SDL_Event quit_event()
+{
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_QUIT;
+    return e;
+}
+
+bool push_event(SDL_Event event)
+{
+    return SDL_PushEvent(&event) == 0;
+}
+
+bool push_events(std::initializer_list<SDL_Event> events)
+{
+    for (SDL_Event e : events)
+        if (!push_event(e))
+            return false;
+    return true;
+}
+
+void discard_events()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+}
+
+static Uint32 pixel_at(SDL_Surface *s, int x, int y)
+{
+    const Uint8 *p = static_cast<const Uint8 *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 v = 0;
+    memcpy(&v, p, s->format->BytesPerPixel);
+    return v;
+}
+
+int differing_pixels(SDL_Surface *a, SDL_Surface *b, SDL_Rect area)
+{
+    SDL_LockSurface(a);
+    SDL_LockSurface(b);
+    int count = 0;
+    for (int y = area.y; y < area.y + area.h; ++y)
+        for (int x = area.x; x < area.x + area.w; ++x)
+            count += pixel_at(a, x, y) != pixel_at(b, x, y);
+    SDL_UnlockSurface(b);
+    SDL_UnlockSurface(a);
+    return count;
+}
+
+SDL_Rect banner_rect(const char *text)
+{
+    TTF_Font *font = TTF_OpenFont("./font.ttf", LARGE_FONT_POINTS);
+    int w = 0, h = 0;
+    TTF_SizeText(font, text, &w, &h);
+    TTF_CloseFont(font);
+    SDL_Rect r;
+    r.x = static_cast<Sint16>(SCREEN_WIDTH / 2 - w / 2);
+    r.y = static_cast<Sint16>(SCREEN_HEIGHT / 2 - h / 2);
+    r.w = static_cast<Uint16>(w);
+    r.h = static_cast<Uint16>(h);
+    return r;
+}
+
+std::vector<std::string> screenshots_here()
+{
+    std::vector<std::string> names;
+    DIR *dir = opendir(".");
+    while (dirent *entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0)
+            names.push_back(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+// Every test process (death-test children too) opens the display and fonts once, in the run
+// folder where the build put the game's pictures and font.
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // SDL keeps a timer thread; a forked child could not shut it down, a re-run one can.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (chdir(QUILLVEX_RUN_DIR) != 0) {
+        fprintf(stderr, "no run folder %s\n", QUILLVEX_RUN_DIR);
+        return 1;
+    }
+    init_video();
+    init_fonts();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,43 @@
+// What the in-process flow tests share: SDL on the dummy driver with the game's pictures and
+// fonts, a scripted millisecond clock behind the play loop's seam, and queued events.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "SDL.h"
+
+// The clock the play loop, the pacer and the pause see. Every reading costs step ms, so the
+// pacer's spin ends; a sleep moves time on by its length.
+struct ScriptedClock {
+    Uint32 ms = 0;
+    Uint32 step = 1;
+    std::vector<Uint32> sleeps;
+    std::function<void()> on_read;  // before every reading
+    std::function<void()> on_sleep; // after every sleep
+};
+extern ScriptedClock scripted;
+
+// Puts the scripted clock behind the seam, fresh; the game's defaults come back in reset_seam.
+void use_scripted_clock();
+void reset_seam();
+
+SDL_Event key_down(SDLKey key);
+SDL_Event key_up(SDLKey key);
+SDL_Event button_down(int button);
+SDL_Event button_up(int button);
+SDL_Event quit_event();
+// Queues the events in order; false when SDL's queue was full.
+bool push_events(std::initializer_list<SDL_Event> events);
+bool push_event(SDL_Event event);
+// Empties SDL's queue without handling anything.
+void discard_events();
+
+// Number of pixels in the area where the two surfaces of one format differ.
+int differing_pixels(SDL_Surface *a, SDL_Surface *b, SDL_Rect area);
+// Where draw_banner puts text: centred on the screen at the banner size of the real font.
+SDL_Rect banner_rect(const char *text);
+// Files in the current folder whose names end in ".bmp".
+std::vector<std::string> screenshots_here();

@@ -1,0 +1,416 @@
+// Input mapping: events queued with SDL_PushEvent and drained by read_input.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "SDL_mixer.h"
+#include "flow/play.h"
+#include "gfx/display.h"
+#include "gtest/gtest.h"
+#include "harness.h"
+#include "platform/input.h"
+#include "support/process.h"
+
+namespace {
+
+class InputTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        discard_events();
+        clear_input_flags();
+        clear_joystick_state();
+        volume = VOLUME_MAX;
+        use_scripted_clock();
+        scripted.step = 0;
+    }
+    void TearDown() override
+    {
+        reset_seam();
+        discard_events();
+    }
+};
+
+SDL_Event from_stick(int button, int stick)
+{
+    SDL_Event e = button_down(button);
+    e.jbutton.which = static_cast<Uint8>(stick);
+    return e;
+}
+
+struct FlagsCase {
+    const char *name;
+    std::vector<SDL_Event> events;
+    int flags;
+};
+
+TEST_F(InputTest, KeyboardAndJoystickWriteTheDirectionBitsInTheirOwnWays)
+{
+    const FlagsCase cases[] = {
+        {"arrow press sets its bit", {key_down(SDLK_UP)}, INPUT_UP},
+        {"arrow release clears it", {key_down(SDLK_UP), key_up(SDLK_UP)}, 0},
+        {"arrows add up", {key_down(SDLK_LEFT), key_down(SDLK_DOWN)}, INPUT_LEFT | INPUT_DOWN},
+        {"a release clears only its own bit",
+         {key_down(SDLK_LEFT), key_down(SDLK_DOWN), key_up(SDLK_LEFT)}, INPUT_DOWN},
+        {"every arrow", {key_down(SDLK_UP), key_down(SDLK_DOWN), key_down(SDLK_LEFT), key_down(SDLK_RIGHT)}, 15},
+        {"d-pad press", {button_down(JOY_RIGHT)}, INPUT_RIGHT},
+        {"d-pad release", {button_down(JOY_RIGHT), button_up(JOY_RIGHT)}, 0},
+        {"any joystick index", {from_stick(JOY_DOWN, 3)}, INPUT_DOWN},
+        {"a functionless button clears an arrow's bit", {key_down(SDLK_UP), button_down(9)}, 0},
+        {"so does its release", {key_down(SDLK_LEFT), button_up(18)}, 0},
+        {"so does a volume button", {key_down(SDLK_DOWN), button_down(JOY_VOLUME_UP)}, 0},
+        {"an arrow release clears a d-pad bit", {button_down(JOY_UP), key_up(SDLK_UP)}, 0},
+        {"the next button event brings it back",
+         {button_down(JOY_UP), key_up(SDLK_UP), button_down(13)}, INPUT_UP},
+        {"d-pad and arrow together", {button_down(JOY_UP), key_down(SDLK_RIGHT)}, INPUT_UP | INPUT_RIGHT},
+        {"until a button event", {button_down(JOY_UP), key_down(SDLK_RIGHT), button_up(10)}, INPUT_UP},
+        {"other keys change nothing",
+         {key_down(SDLK_a), key_up(SDLK_a), key_down(SDLK_RETURN), key_up(SDLK_SPACE), key_up(SDLK_ESCAPE)}, 0},
+    };
+    for (const FlagsCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_input_flags();
+        clear_joystick_state();
+        for (const SDL_Event &e : c.events)
+            ASSERT_TRUE(push_event(e));
+        EXPECT_EQ(read_input(), c.flags);
+        EXPECT_EQ(InputFlags, c.flags);
+        EXPECT_TRUE(scripted.sleeps.empty());
+    }
+}
+
+TEST_F(InputTest, WithNoEventTheHeldDirectionsStay)
+{
+    ASSERT_TRUE(push_events({key_down(SDLK_LEFT), button_down(JOY_UP)}));
+    EXPECT_EQ(read_input(), INPUT_UP);
+    ASSERT_TRUE(push_events({key_down(SDLK_RIGHT)}));
+    EXPECT_EQ(read_input(), INPUT_UP | INPUT_RIGHT);
+    EXPECT_EQ(read_input(), INPUT_UP | INPUT_RIGHT);
+}
+
+TEST_F(InputTest, EachDpadButtonOwnsTheCellOfItsDirection)
+{
+    const struct {
+        int button, dx, dy;
+    } cells[] = {
+        {JOY_UP, 0, -1},        {JOY_UP_LEFT, -1, -1}, {JOY_LEFT, -1, 0}, {JOY_DOWN_LEFT, -1, 1},
+        {JOY_DOWN, 0, 1},       {JOY_DOWN_RIGHT, 1, 1}, {JOY_RIGHT, 1, 0}, {JOY_UP_RIGHT, 1, -1},
+    };
+    for (const auto &c : cells) {
+        SCOPED_TRACE(c.button);
+        clear_joystick_state();
+        set_joystick_button(button_down(c.button), 1);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                EXPECT_EQ(joystick_held[dy + 1][dx + 1], dx == c.dx && dy == c.dy) << dx << "," << dy;
+        set_joystick_button(button_up(c.button), 0);
+        EXPECT_EQ(joystick_held[c.dy + 1][c.dx + 1], 0);
+    }
+}
+
+TEST_F(InputTest, ButtonsWithoutAFunctionLeaveTheHeldStateAlone)
+{
+    for (int b : {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}) {
+        SCOPED_TRACE(b);
+        clear_joystick_state();
+        set_joystick_button(button_down(JOY_LEFT), 1);
+        set_joystick_button(button_down(b), 1);
+        set_joystick_button(button_up(b), 0);
+        int held = 0;
+        for (auto &row : joystick_held)
+            for (int cell : row)
+                held += cell;
+        EXPECT_EQ(held, 1);
+        EXPECT_EQ(joystick_held[1][0], 1);
+    }
+}
+
+TEST_F(InputTest, DiagonalsFoldIntoTheFourDirections)
+{
+    const struct {
+        std::vector<int> held;
+        int up, down, left, right;
+    } cases[] = {
+        {{}, 0, 0, 0, 0},
+        {{JOY_UP}, 1, 0, 0, 0},
+        {{JOY_DOWN}, 0, 1, 0, 0},
+        {{JOY_LEFT}, 0, 0, 1, 0},
+        {{JOY_RIGHT}, 0, 0, 0, 1},
+        {{JOY_UP_LEFT}, 1, 0, 1, 0},
+        {{JOY_UP_LEFT, JOY_LEFT}, 0, 0, 1, 0},
+        {{JOY_UP_LEFT, JOY_UP}, 1, 0, 0, 0},
+        {{JOY_UP_RIGHT}, 1, 0, 0, 1},
+        {{JOY_UP_RIGHT, JOY_RIGHT}, 0, 0, 0, 1},
+        {{JOY_UP_RIGHT, JOY_UP}, 1, 0, 0, 0},
+        {{JOY_DOWN_LEFT}, 0, 1, 1, 0},
+        {{JOY_DOWN_LEFT, JOY_LEFT}, 0, 0, 1, 0},
+        {{JOY_DOWN_LEFT, JOY_DOWN}, 0, 1, 0, 0},
+        {{JOY_DOWN_RIGHT}, 0, 1, 0, 1},
+        {{JOY_DOWN_RIGHT, JOY_RIGHT}, 0, 0, 0, 1},
+        {{JOY_DOWN_RIGHT, JOY_DOWN}, 0, 1, 0, 0},
+        {{JOY_UP, JOY_DOWN}, 1, 1, 0, 0},
+        {{JOY_UP_LEFT, JOY_DOWN_RIGHT}, 1, 1, 1, 1},
+    };
+    for (const auto &c : cases) {
+        clear_joystick_state();
+        std::string name;
+        for (int b : c.held) {
+            set_joystick_button(button_down(b), 1);
+            name += std::to_string(b) + " ";
+        }
+        SCOPED_TRACE("held: " + name);
+        EXPECT_EQ(joystick_direction(1), c.up);
+        EXPECT_EQ(joystick_direction(2), c.down);
+        EXPECT_EQ(joystick_direction(3), c.left);
+        EXPECT_EQ(joystick_direction(4), c.right);
+        EXPECT_EQ(joystick_direction(0), 0);
+        EXPECT_EQ(joystick_direction(5), 0);
+    }
+}
+
+TEST_F(InputTest, VolumeStepsStayWithinLimitsAndAlwaysReachTheMixer)
+{
+    const struct {
+        int start, button, expected;
+    } cases[] = {
+        {100, JOY_VOLUME_UP, 100}, {100, JOY_VOLUME_DOWN, 90}, {0, JOY_VOLUME_DOWN, 0},
+        {0, JOY_VOLUME_UP, 10},    {90, JOY_VOLUME_UP, 100},   {10, JOY_VOLUME_DOWN, 0},
+        {50, JOY_VOLUME_UP, 60},   {50, JOY_VOLUME_DOWN, 40},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " button " + std::to_string(c.button));
+        volume = c.start;
+        Mix_VolumeMusic(7);
+        adjust_volume(c.button);
+        EXPECT_EQ(volume, c.expected);
+        EXPECT_EQ(Mix_VolumeMusic(-1), c.expected);
+    }
+}
+
+TEST_F(InputTest, VolumeButtonsWorkDuringPlay)
+{
+    volume = 50;
+    ASSERT_TRUE(push_events({button_down(JOY_VOLUME_DOWN), button_up(JOY_VOLUME_DOWN),
+                             button_down(JOY_VOLUME_DOWN)}));
+    read_input();
+    EXPECT_EQ(volume, 30);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 30);
+}
+
+TEST_F(InputTest, AQuitInTheSameDrainCancelsThePauseInEitherOrder)
+{
+    const std::vector<SDL_Event> drains[] = {
+        {key_down(SDLK_SPACE), key_down(SDLK_ESCAPE)},
+        {key_down(SDLK_ESCAPE), key_down(SDLK_SPACE)},
+        {button_down(JOY_ACTION), button_down(JOY_QUIT)},
+        {button_down(JOY_QUIT), button_down(JOY_ACTION)},
+        {key_down(SDLK_SPACE), button_down(JOY_QUIT)},
+        {button_down(JOY_QUIT), key_down(SDLK_SPACE)},
+    };
+    // A pause entered by mistake ends at its first drain instead of waiting forever.
+    scripted.on_sleep = [] { push_events({key_down(SDLK_SPACE)}); };
+    for (const auto &drain : drains) {
+        SCOPED_TRACE(testing::Message() << "first event type " << int(drain[0].type));
+        for (const SDL_Event &e : drain)
+            ASSERT_TRUE(push_event(e));
+        EXPECT_EQ(read_input(), -1);
+        // No pause ran: the pause sleeps before every drain.
+        EXPECT_TRUE(scripted.sleeps.empty());
+    }
+}
+
+struct PauseCase {
+    const char *name;
+    SDL_Event request;
+    std::vector<std::vector<SDL_Event>> during; // queued at each sleep of the pause
+    int result;
+};
+
+TEST_F(InputTest, ThePauseWaitsForResumeOrQuit)
+{
+    const PauseCase cases[] = {
+        {"space resumes", key_down(SDLK_SPACE), {{key_down(SDLK_SPACE)}}, INPUT_RIGHT},
+        {"escape quits", key_down(SDLK_SPACE), {{key_down(SDLK_ESCAPE)}}, -1},
+        {"action button resumes", button_down(JOY_ACTION), {{button_down(JOY_ACTION)}}, 0},
+        {"quit button quits", button_down(JOY_ACTION), {{button_down(JOY_QUIT)}}, -1},
+        {"a resume then a quit in one drain quits", key_down(SDLK_SPACE),
+         {{key_down(SDLK_SPACE), key_down(SDLK_ESCAPE)}}, -1},
+        {"a quiet drain keeps waiting", key_down(SDLK_SPACE),
+         {{}, {key_up(SDLK_SPACE), button_up(JOY_ACTION), key_down(SDLK_RETURN)}, {key_down(SDLK_SPACE)}},
+         INPUT_RIGHT},
+    };
+    for (const PauseCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        use_scripted_clock();
+        scripted.step = 0;
+        scripted.ms = 5000;
+        clear_input_flags();
+        clear_joystick_state();
+        // The d-pad starts idle, so the result shows whether the held arrow survived.
+        if (c.request.type == SDL_KEYDOWN) {
+            ASSERT_TRUE(push_event(key_down(SDLK_RIGHT)));
+        }
+        ASSERT_TRUE(push_event(c.request));
+        flush_full_screen();
+        size_t sleeps_seen = 0;
+        int banner_pixels = -1;
+        scripted.on_sleep = [&] {
+            if (banner_pixels < 0)
+                banner_pixels = differing_pixels(get_screen(), get_back_buffer(), banner_rect("PAUSED"));
+            if (sleeps_seen < c.during.size()) {
+                for (const SDL_Event &e : c.during[sleeps_seen])
+                    push_event(e);
+            }
+            ++sleeps_seen;
+        };
+        EXPECT_EQ(read_input(), c.result);
+        EXPECT_EQ(scripted.sleeps, std::vector<Uint32>(c.during.size(), 10));
+        EXPECT_GT(banner_pixels, 0);
+        SDL_Rect whole = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
+        EXPECT_EQ(differing_pixels(get_screen(), get_back_buffer(), whole), 0) << "banner left behind";
+        EXPECT_EQ(pacer_remaining(), TICK_MS) << "the pacer was not restarted on leaving the pause";
+    }
+}
+
+TEST_F(InputTest, WhilePausedDirectionsVolumeAndScreenshotsDoNothing)
+{
+    std::string folder = make_temp_dir();
+    std::string home = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    volume = 50;
+    ASSERT_TRUE(push_events({key_down(SDLK_UP), button_down(JOY_ACTION)}));
+    // The button rewrites the arrow's bit from the idle d-pad, so play resumes with nothing held
+    // unless the pause let something through.
+    scripted.on_sleep = [] {
+        push_events({key_down(SDLK_LEFT), key_down(SDLK_F2), button_down(JOY_VOLUME_UP),
+                     button_down(JOY_DOWN), key_down(SDLK_RETURN), key_down(SDLK_SPACE)});
+    };
+    EXPECT_EQ(read_input(), 0);
+    EXPECT_EQ(volume, 50);
+    EXPECT_EQ(joystick_held[2][1], 0);
+    EXPECT_TRUE(screenshots_here().empty());
+    EXPECT_EQ(chdir(home.c_str()), 0);
+    remove_tree(folder);
+}
+
+TEST_F(InputTest, F2SavesAScreenshotDuringPlay)
+{
+    std::string folder = make_temp_dir();
+    std::string home = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    ASSERT_TRUE(push_events({key_down(SDLK_F2), key_up(SDLK_F2), key_down(SDLK_F2)}));
+    read_input();
+    EXPECT_EQ(screenshots_here().size(), 2u);
+    EXPECT_EQ(chdir(home.c_str()), 0);
+    remove_tree(folder);
+}
+
+// A folder both the test and its re-run death-test child can find.
+std::string shared_folder(const char *variable)
+{
+    if (const char *known = getenv(variable))
+        return known;
+    std::string made = make_temp_dir();
+    setenv(variable, made.c_str(), 1);
+    return made;
+}
+
+TEST_F(InputTest, TheQuitEventEndsTheProcessAfterTheEventsAheadOfIt)
+{
+    std::string folder = shared_folder("QUILLVEX_FLOW_QUIT_FOLDER");
+    EXPECT_EXIT(
+        {
+            if (chdir(folder.c_str()) != 0)
+                abort();
+            push_events({key_down(SDLK_LEFT), button_down(JOY_RIGHT), key_down(SDLK_F2), quit_event(),
+                         key_down(SDLK_F2)});
+            read_input();
+        },
+        testing::ExitedWithCode(0), "");
+    std::vector<std::string> shots;
+    std::string home = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    shots = screenshots_here();
+    EXPECT_EQ(chdir(home.c_str()), 0);
+    EXPECT_EQ(shots.size(), 1u) << "the screenshot ahead of the quit must be taken, the one behind not";
+    remove_tree(folder);
+    unsetenv("QUILLVEX_FLOW_QUIT_FOLDER");
+}
+
+TEST_F(InputTest, TheQuitEventEndsThePause)
+{
+    EXPECT_EXIT(
+        {
+            push_events({key_down(SDLK_SPACE)});
+            scripted.on_sleep = [] { push_events({key_down(SDLK_DOWN), quit_event(), key_down(SDLK_SPACE)}); };
+            read_input();
+            // Reached only if the quit was ignored.
+            exit(3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Thousands of presses and releases of everything without a quit or pause of its own.
+class Flood {
+public:
+    SDL_Event next()
+    {
+        static const SDLKey keys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_RETURN, SDLK_a, SDLK_F1};
+        static const int buttons[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 14, 15, 16, 17, 18};
+        unsigned pick = rng_();
+        if (pick % 2)
+            return (pick / 2) % 2 ? key_down(keys[pick / 4 % 7]) : key_up(keys[pick / 4 % 7]);
+        return (pick / 2) % 2 ? button_down(buttons[pick / 4 % 17]) : button_up(buttons[pick / 4 % 17]);
+    }
+private:
+    std::mt19937 rng_{20240601};
+};
+
+TEST_F(InputTest, AFloodOfEventsNeitherLosesTheQuitNorStopsTheDrain)
+{
+    Flood flood;
+    int total = 0;
+    for (int batch = 0; batch < 40; ++batch) {
+        for (int k = 0; k < 126; ++k)
+            ASSERT_TRUE(push_event(flood.next()));
+        total += 126;
+        ASSERT_NE(read_input(), -1) << "batch " << batch;
+    }
+    for (int k = 0; k < 100; ++k)
+        ASSERT_TRUE(push_event(flood.next()));
+    ASSERT_TRUE(push_events({key_down(SDLK_ESCAPE)}));
+    for (int k = 0; k < 25; ++k)
+        ASSERT_TRUE(push_event(flood.next()));
+    EXPECT_EQ(read_input(), -1);
+    EXPECT_GT(total, 5000);
+    // Everything released again: nothing of the flood sticks.
+    ASSERT_TRUE(push_events({key_up(SDLK_UP), key_up(SDLK_DOWN), key_up(SDLK_LEFT), key_up(SDLK_RIGHT)}));
+    for (int b = 0; b < 8; ++b)
+        ASSERT_TRUE(push_event(button_up(b)));
+    EXPECT_EQ(read_input(), 0);
+}
+
+TEST_F(InputTest, AQuitEventBehindAFullQueueStillEndsTheProcess)
+{
+    EXPECT_EXIT(
+        {
+            Flood flood;
+            for (int batch = 0; batch < 20; ++batch) {
+                for (int k = 0; k < 126; ++k)
+                    push_event(flood.next());
+                read_input();
+            }
+            for (int k = 0; k < 126; ++k)
+                push_event(flood.next());
+            push_event(quit_event());
+            read_input();
+            exit(3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+} // namespace

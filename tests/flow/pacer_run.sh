@@ -1,0 +1,44 @@
+#!/bin/sh
+# Plays the pacer-log build for about 30 seconds under a private X server with scripted key
+# presses and prints the pacer's record of every attempt:
+#   tests/flow/pacer_run.sh BUILD_DIR [SECONDS]
+# Needs Xvfb (xvfb) and xdotool (xdotool).
+set -eu
+build=$1
+seconds=${2:-30}
+run="$build/run"
+game="$build/tests/flow/quillvex-pacerlog"
+folder=$(mktemp -d)
+trap 'kill "$xpid" 2>/dev/null || true; rm -rf "$folder"' EXIT
+
+for f in font.ttf repbeat.it ball.wav discus.wav robot.wav tick.wav timeup.wav \
+         floor.png wall.png robot.png ball.png discus-h.png discus-v.png; do
+    cp "$run/$f" "$folder/"
+done
+
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3> "$folder/displayfd" 2> /dev/null &
+xpid=$!
+while ! [ -s "$folder/displayfd" ]; do sleep 0.1; done
+display=":$(head -n1 "$folder/displayfd")"
+
+cd "$folder"
+DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$game" > out.txt 2> err.txt &
+gpid=$!
+sleep 1
+DISPLAY=$display xdotool key space
+# Return does nothing during play and starts the next attempt on a result screen.
+end=$(( $(date +%s) + seconds ))
+turn=0
+while [ "$(date +%s)" -lt "$end" ]; do
+    case $((turn % 4)) in
+        0) key=Up ;; 1) key=Right ;; 2) key=Down ;; *) key=Left ;;
+    esac
+    DISPLAY=$display xdotool keydown "$key" sleep 0.4 keyup "$key" key Return
+    turn=$((turn + 1))
+done
+DISPLAY=$display xdotool key Escape
+sleep 0.5
+DISPLAY=$display xdotool key Escape
+wait "$gpid" || true
+cat err.txt
+awk '/^pacer:/ { t += $4; s += $6; l += $9 } END { printf "total: %d ticks, %d frames skipped, %d late\n", t, s, l }' err.txt

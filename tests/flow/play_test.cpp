@@ -1,0 +1,416 @@
+// The play loop on the real simulation and drawing, with the scripted clock and the recorded
+// sounds. The seeds were found with quillvex-trace: with no key held, level 1 under seed 10
+// loses the ball on tick 151, seed 1 clears the level on tick 1050, seed 37 survives a minute.
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "flow/play.h"
+#include "gfx/display.h"
+#include "gfx/text.h"
+#include "gtest/gtest.h"
+#include "harness.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "platform/sound.h"
+#include "sim/levels.h"
+#include "sim/world.h"
+#include "support/sound_recorder.h"
+
+namespace {
+
+TEST(FramePacer, LatenessBecomesSkippedFramesRoundedToTheNearestTick)
+{
+    const struct {
+        int late_ms, skipped;
+    } cases[] = {{0, 0}, {1, 0}, {7, 0}, {8, 1}, {23, 1}, {24, 2}, {39, 2}, {40, 3}, {55, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.late_ms);
+        use_scripted_clock();
+        scripted.step = 0;
+        scripted.ms = 1000;
+        pacer_start();
+        scripted.ms = 1000 + TICK_MS + c.late_ms;
+        EXPECT_EQ(pacer_wait(), c.skipped);
+        // Lateness is never carried over: the next tick gets a full 16 ms from now.
+        EXPECT_EQ(pacer_remaining(), TICK_MS);
+    }
+    reset_seam();
+}
+
+TEST(FramePacer, SleepsOnlyWhenMoreThanTwentyMillisecondsRemain)
+{
+    const struct {
+        int remaining;
+        std::vector<Uint32> sleeps;
+    } cases[] = {{36, {36}}, {21, {21}}, {20, {}}, {3, {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.remaining);
+        use_scripted_clock();
+        scripted.ms = 500;
+        pacer_start();
+        scripted.ms = 500 + TICK_MS - c.remaining;
+        Uint32 last_read = 0;
+        scripted.on_read = [&] { last_read = scripted.ms; };
+        EXPECT_EQ(pacer_wait(), 0);
+        EXPECT_EQ(scripted.sleeps, c.sleeps);
+        // The wait ended at the deadline, not before.
+        EXPECT_GE(last_read, 500u + TICK_MS);
+    }
+    reset_seam();
+}
+
+TEST(BonusLives, PrimeFactorsCountedWithMultiplicity)
+{
+    const struct {
+        int n, factors;
+    } cases[] = {{-3, 0}, {0, 0}, {1, 0},  {2, 1},  {3, 1},  {7, 1},  {13, 1}, {97, 1},
+                 {4, 2},  {6, 2}, {9, 2},  {25, 2}, {8, 3},  {12, 3}, {20, 3}, {16, 4},
+                 {36, 4}, {48, 5}, {64, 6}, {1000, 6}};
+    for (const auto &c : cases)
+        EXPECT_EQ(count_prime_factors(c.n), c.factors) << c.n;
+}
+
+TEST(BonusLives, SmallestDivisorUpToTheSquareRoot)
+{
+    const struct {
+        int n, divisor;
+    } cases[] = {{2, 2}, {3, 3}, {4, 2}, {7, 7}, {9, 3}, {15, 3}, {25, 5}, {49, 7}, {77, 7}, {97, 97}};
+    for (const auto &c : cases)
+        EXPECT_EQ(smallest_divisor(c.n), c.divisor) << c.n;
+}
+
+// Calls the hook once per tick, at the first clock reading after the ball has moved (or been
+// lost): the reading in which the tick's clock is computed.
+class TickWatch {
+public:
+    std::function<void(int)> at_tick;
+    int ticks = 0;
+
+    void install()
+    {
+        scripted.on_read = [this] { on_read(); };
+    }
+
+    void on_read()
+    {
+        const Actor &p = world.player;
+        if (!started_) {
+            // The first reading is the set-up's, with the level freshly loaded.
+            started_ = true;
+            seen_ = p;
+            return;
+        }
+        if (p.x == seen_.x && p.y == seen_.y && p.alive == seen_.alive)
+            return;
+        seen_ = p;
+        ++ticks;
+        if (at_tick)
+            at_tick(ticks);
+    }
+
+private:
+    bool started_ = false;
+    Actor seen_{};
+};
+
+class PlayTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        discard_events();
+        use_scripted_clock();
+        clear_recorded_sounds();
+        clear_joystick_state();
+    }
+    void TearDown() override
+    {
+        reset_seam();
+        discard_events();
+        level = 1;
+        lives = START_LIVES;
+    }
+
+    int play(int at_level, int with_lives, uint32_t seed)
+    {
+        level = at_level;
+        lives = with_lives;
+        init_genrand(seed);
+        return play_level();
+    }
+};
+
+// The sounds the loop itself makes, leaving out the robots' and discuses'.
+std::vector<int> loop_sounds()
+{
+    std::vector<int> kept;
+    for (int id : recorded_sounds())
+        if (id == SOUND_BALL || id == SOUND_TICK || id == SOUND_TIMEUP)
+            kept.push_back(id);
+    return kept;
+}
+
+std::vector<int> ten_ticks_then(int last)
+{
+    std::vector<int> s(10, SOUND_TICK);
+    s.push_back(last);
+    return s;
+}
+
+enum Twist {
+    PLAIN,
+    TIME_RUNS_OUT_WHEN_THE_BALL_IS_LOST,
+    TIME_RUNS_OUT_WHEN_THE_LAST_ROBOT_GOES,
+    TIME_RUNS_OUT_ON_THE_FIRST_TICK,
+};
+
+struct OutcomeCase {
+    const char *name;
+    int level, lives;
+    uint32_t seed;
+    Twist twist;
+    int outcome; // 1 stands for any won outcome, checked as 1 to 59
+    int level_after, lives_after;
+    std::vector<int> sounds;
+};
+
+TEST_F(PlayTest, AttemptsSettleIntoLevelLivesAndOutcome)
+{
+    const OutcomeCase cases[] = {
+        {"win to a prime level", 1, 9, 1, PLAIN, 1, 2, 9, {}},
+        {"win to level 3", 2, 9, 3, PLAIN, 1, 3, 9, {}},
+        {"win to level 4 adds a life", 3, 9, 61, PLAIN, 1, 4, 10, {}},
+        {"win to level 6 adds a life", 5, 20, 19, PLAIN, 1, 6, 21, {}},
+        {"win to level 8 adds two", 7, 9, 153, PLAIN, 1, 8, 11, {}},
+        {"win to level 8 stops at 45", 7, 44, 153, PLAIN, 1, 8, 45, {}},
+        {"win to level 12 at the cap", 11, 45, 157, PLAIN, 1, 12, 45, {}},
+        {"ball lost", 1, 9, 10, PLAIN, OUTCOME_LIFE_LOST, 1, 8, {SOUND_BALL}},
+        {"last ball lost", 1, 1, 10, PLAIN, OUTCOME_TITLE, 1, 9, {SOUND_BALL}},
+        {"time-out", 1, 9, 37, PLAIN, OUTCOME_LIFE_LOST, 1, 8, ten_ticks_then(SOUND_TIMEUP)},
+        {"time-out with the last life", 5, 1, 37, TIME_RUNS_OUT_ON_THE_FIRST_TICK, OUTCOME_TITLE, 1, 9,
+         {SOUND_TIMEUP}},
+        {"ball lost as time runs out", 1, 9, 10, TIME_RUNS_OUT_WHEN_THE_BALL_IS_LOST, OUTCOME_LIFE_LOST, 1, 8,
+         {SOUND_TIMEUP}},
+        {"level cleared as time runs out", 1, 9, 1, TIME_RUNS_OUT_WHEN_THE_LAST_ROBOT_GOES, OUTCOME_LIFE_LOST,
+         1, 8, {SOUND_TIMEUP}},
+    };
+    for (const OutcomeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        use_scripted_clock();
+        clear_recorded_sounds();
+        bool jumped = false;
+        TickWatch watch;
+        watch.at_tick = [&](int) {
+            bool due = (c.twist == TIME_RUNS_OUT_WHEN_THE_BALL_IS_LOST && !world.player.alive) ||
+                       (c.twist == TIME_RUNS_OUT_WHEN_THE_LAST_ROBOT_GOES && world.robot_top == 0) ||
+                       c.twist == TIME_RUNS_OUT_ON_THE_FIRST_TICK;
+            if (due && !jumped) {
+                scripted.ms += LEVEL_SECONDS * 1000;
+                jumped = true;
+            }
+        };
+        watch.install();
+        int outcome = play(c.level, c.lives, c.seed);
+        if (c.outcome == 1) {
+            EXPECT_GE(outcome, 1);
+            EXPECT_LE(outcome, 59);
+        } else {
+            EXPECT_EQ(outcome, c.outcome);
+        }
+        EXPECT_EQ(level, c.level_after);
+        EXPECT_EQ(lives, c.lives_after);
+        EXPECT_EQ(loop_sounds(), c.sounds);
+        if (c.twist == TIME_RUNS_OUT_WHEN_THE_BALL_IS_LOST) {
+            EXPECT_FALSE(world.player.alive);
+        }
+        if (c.twist == TIME_RUNS_OUT_WHEN_THE_LAST_ROBOT_GOES) {
+            EXPECT_EQ(world.robot_top, 0);
+        }
+        EXPECT_TRUE(c.twist == PLAIN || jumped) << "the scripted moment never came";
+    }
+}
+
+TEST_F(PlayTest, TheWonOutcomeIsTheTimeLeftOnTheClock)
+{
+    // 1050 ticks of 17 ms, one of them spent reading input, leave 60 - 1050 * 16 / 1000 s.
+    EXPECT_EQ(play(1, 9, 1), 60 - 1050 * 16 / 1000);
+}
+
+TEST_F(PlayTest, QuittingEndsTheGameSilently)
+{
+    const std::vector<SDL_Event> quits[] = {{key_down(SDLK_ESCAPE)}, {button_down(JOY_QUIT)}};
+    for (const auto &quit : quits) {
+        discard_events();
+        clear_recorded_sounds();
+        for (const SDL_Event &e : quit)
+            ASSERT_TRUE(push_event(e));
+        EXPECT_EQ(play(6, 3, 37), OUTCOME_TITLE);
+        EXPECT_EQ(level, 1);
+        EXPECT_EQ(lives, START_LIVES);
+        EXPECT_TRUE(recorded_sounds().empty());
+    }
+}
+
+TEST_F(PlayTest, QuittingFromThePauseEndsTheGame)
+{
+    ASSERT_TRUE(push_events({key_down(SDLK_SPACE)}));
+    scripted.on_sleep = [] { push_events({button_down(JOY_QUIT)}); };
+    EXPECT_EQ(play(4, 5, 37), OUTCOME_TITLE);
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(lives, START_LIVES);
+    EXPECT_EQ(scripted.sleeps.size(), 1u);
+}
+
+TEST_F(PlayTest, APauseOfAnyLengthLeavesTheClockAlone)
+{
+    // Paused on tick 1 for a minute and a half; had it counted, tick 1 would end in a time-out.
+    ASSERT_TRUE(push_events({key_down(SDLK_SPACE)}));
+    scripted.on_sleep = [] {
+        if (scripted.sleeps.size() == 9000)
+            push_events({key_down(SDLK_SPACE)});
+    };
+    TickWatch watch;
+    watch.at_tick = [](int tick) {
+        if (tick == 3)
+            push_events({key_down(SDLK_ESCAPE)});
+    };
+    watch.install();
+    EXPECT_EQ(play(1, 9, 37), OUTCOME_TITLE);
+    EXPECT_EQ(scripted.sleeps.size(), 9000u);
+    EXPECT_EQ(watch.ticks, 3);
+    EXPECT_TRUE(loop_sounds().empty());
+}
+
+// The right panel's strip of the back buffer, as print_panel would leave it for text.
+std::vector<Uint8> right_panel_showing(const char *text)
+{
+    SDL_Surface *back = get_back_buffer();
+    std::vector<Uint8> saved(back->pitch * 30);
+    Uint8 *strip = static_cast<Uint8 *>(back->pixels) + PANEL_TEXT_Y * back->pitch;
+    std::copy(strip, strip + saved.size(), saved.begin());
+    print_panel(PANEL_RIGHT, "%s", text);
+    std::vector<Uint8> drawn(strip, strip + saved.size());
+    std::copy(saved.begin(), saved.end(), strip);
+    return drawn;
+}
+
+std::vector<Uint8> right_panel_now()
+{
+    SDL_Surface *back = get_back_buffer();
+    Uint8 *strip = static_cast<Uint8 *>(back->pixels) + PANEL_TEXT_Y * back->pitch;
+    return std::vector<Uint8>(strip, strip + back->pitch * 30);
+}
+
+TEST_F(PlayTest, TheClockShowsTheWholeSecondsLeftAndTicksInTheLastTen)
+{
+    const struct {
+        Uint32 late_ms; // added to the clock on tick 1
+        const char *shown;
+        size_t tick_sounds;
+    } cases[] = {{0, "60", 0}, {5000, "55", 0}, {50000, "10", 1}, {59000, "1", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        use_scripted_clock();
+        clear_recorded_sounds();
+        TickWatch watch;
+        watch.at_tick = [&](int tick) {
+            if (tick != 1)
+                return;
+            scripted.ms += c.late_ms;
+            push_events({key_down(SDLK_ESCAPE)});
+        };
+        watch.install();
+        EXPECT_EQ(play(1, 9, 37), OUTCOME_TITLE);
+        EXPECT_EQ(right_panel_now(), right_panel_showing(c.shown));
+        EXPECT_EQ(loop_sounds(), std::vector<int>(c.tick_sounds, SOUND_TICK));
+    }
+}
+
+TEST_F(PlayTest, LateFramesAreMadeUpBySkippingDrawsNotTicks)
+{
+    // Each clock reading costs 1 ms here, and tick 1 takes 150 ms more. Tick 1 then ends 139 ms
+    // late: 9 ticks run undrawn. Their readings (t0, t1, the clock: 3 ms each) make tick 11
+    // 15 ms late, so tick 12 is undrawn too, and from tick 13 on every tick is on time.
+    std::vector<int> readings_at_tick;
+    int readings = 0;
+    TickWatch watch;
+    watch.at_tick = [&](int tick) {
+        readings_at_tick.push_back(readings);
+        if (tick == 1)
+            scripted.ms += 150;
+        if (tick == 30)
+            push_events({key_down(SDLK_ESCAPE)});
+    };
+    scripted.on_read = [&] {
+        ++readings;
+        watch.on_read();
+    };
+    EXPECT_EQ(play(1, 9, 37), OUTCOME_TITLE);
+    ASSERT_EQ(watch.ticks, 30) << "every tick runs, drawn or not";
+    // An undrawn tick reads the clock three times; a drawn one also checks and restarts the pacer.
+    std::vector<int> undrawn;
+    for (size_t k = 1; k < readings_at_tick.size(); ++k)
+        if (readings_at_tick[k] - readings_at_tick[k - 1] == 3)
+            undrawn.push_back(static_cast<int>(k));
+    EXPECT_EQ(undrawn, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
+}
+
+TEST_F(PlayTest, HeldDirectionsArePushedUpDownLeftRight)
+{
+    const struct {
+        std::vector<SDLKey> held;
+        std::vector<int32_t> front;
+    } cases[] = {
+        {{SDLK_UP, SDLK_LEFT}, {DIR_LEFT, DIR_UP}},
+        {{SDLK_LEFT, SDLK_UP}, {DIR_LEFT, DIR_UP}},
+        {{SDLK_RIGHT, SDLK_DOWN}, {DIR_RIGHT, DIR_DOWN}},
+        {{SDLK_RIGHT, SDLK_LEFT, SDLK_DOWN, SDLK_UP}, {DIR_RIGHT, DIR_LEFT, DIR_DOWN, DIR_UP}},
+    };
+    for (const auto &c : cases) {
+        use_scripted_clock();
+        for (SDLKey k : c.held)
+            ASSERT_TRUE(push_event(key_down(k)));
+        std::vector<int32_t> history;
+        TickWatch watch;
+        watch.at_tick = [&](int tick) {
+            if (tick != 1)
+                return;
+            history.assign(heading_history, heading_history + 4);
+            push_events({key_down(SDLK_ESCAPE)});
+        };
+        watch.install();
+        play(1, 9, 37);
+        history.resize(c.front.size());
+        EXPECT_EQ(history, c.front);
+    }
+}
+
+TEST_F(PlayTest, AFloodOfEventsEveryTickKeepsTheTicksAndTheQuit)
+{
+    std::mt19937 rng(7);
+    auto next = [&rng]() {
+        static const SDLKey keys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_RETURN, SDLK_b};
+        static const int buttons[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 14, 15, 16, 17, 18};
+        unsigned pick = rng();
+        if (pick % 2)
+            return (pick / 2) % 2 ? key_down(keys[pick / 4 % 6]) : key_up(keys[pick / 4 % 6]);
+        return (pick / 2) % 2 ? button_down(buttons[pick / 4 % 17]) : button_up(buttons[pick / 4 % 17]);
+    };
+    int pushed = 0;
+    bool all_queued = true;
+    TickWatch watch;
+    // SDL's queue holds 127 events: each tick's drain finds it full.
+    watch.at_tick = [&](int tick) {
+        for (int k = 0; k < 126; ++k, ++pushed)
+            all_queued = push_event(next()) && all_queued;
+        all_queued = push_event(tick == 60 ? key_down(SDLK_ESCAPE) : next()) && all_queued;
+    };
+    watch.install();
+    EXPECT_EQ(play(1, 9, 37), OUTCOME_TITLE);
+    EXPECT_TRUE(all_queued);
+    EXPECT_EQ(watch.ticks, 60) << "the quit queued on tick 60 ends the attempt on tick 61";
+    EXPECT_GT(pushed, 7000);
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// The message screens: their banners and how they answer events.
+#include <string>
+#include <vector>
+
+#include "SDL_mixer.h"
+#include "flow/play.h"
+#include "flow/screens.h"
+#include "gfx/display.h"
+#include "gtest/gtest.h"
+#include "harness.h"
+#include "platform/input.h"
+
+namespace {
+
+class ScreensTest : public testing::Test {
+protected:
+    void SetUp() override { discard_events(); }
+    void TearDown() override { discard_events(); }
+};
+
+struct ScreenCase {
+    const char *name;
+    int outcome;
+    std::vector<SDL_Event> events;
+    int answer;
+};
+
+TEST_F(ScreensTest, AnswersThePlayersEvents)
+{
+    const int WON = 42;
+    const ScreenCase cases[] = {
+        {"escape leaves the title", OUTCOME_TITLE, {key_down(SDLK_ESCAPE)}, 0},
+        {"space plays from the title", OUTCOME_TITLE, {key_down(SDLK_SPACE)}, 1},
+        {"return plays from the title", OUTCOME_TITLE, {key_down(SDLK_RETURN)}, 1},
+        {"action plays from the title", OUTCOME_TITLE, {button_down(JOY_ACTION)}, 1},
+        {"quit button leaves the title", OUTCOME_TITLE, {button_down(JOY_QUIT)}, 0},
+        {"quit event leaves the title", OUTCOME_TITLE, {quit_event()}, 0},
+        {"escape plays on after a lost life", OUTCOME_LIFE_LOST, {key_down(SDLK_ESCAPE)}, 1},
+        {"space plays on after a lost life", OUTCOME_LIFE_LOST, {key_down(SDLK_SPACE)}, 1},
+        {"quit button leaves after a lost life", OUTCOME_LIFE_LOST, {button_down(JOY_QUIT)}, 0},
+        {"quit event leaves after a lost life", OUTCOME_LIFE_LOST, {quit_event()}, 0},
+        {"escape plays on after a win", WON, {key_down(SDLK_ESCAPE)}, 1},
+        {"return plays on after a win", WON, {key_down(SDLK_RETURN)}, 1},
+        {"action plays on after a win", WON, {button_down(JOY_ACTION)}, 1},
+        {"quit button leaves after a win", WON, {button_down(JOY_QUIT)}, 0},
+        {"releases and other keys and buttons are ignored", OUTCOME_TITLE,
+         {key_up(SDLK_SPACE), key_up(SDLK_ESCAPE), button_up(JOY_ACTION), button_up(JOY_QUIT), key_down(SDLK_a),
+          key_down(SDLK_F2), key_down(SDLK_LEFT), button_down(JOY_LEFT), button_down(13), button_down(18),
+          key_down(SDLK_ESCAPE)},
+         0},
+    };
+    for (const ScreenCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        discard_events();
+        for (const SDL_Event &e : c.events)
+            ASSERT_TRUE(push_event(e));
+        EXPECT_EQ(show_message_screen(c.outcome), c.answer);
+    }
+}
+
+TEST_F(ScreensTest, EventsAfterTheAnswerStayQueuedAndNothingIsHeld)
+{
+    clear_input_flags();
+    clear_joystick_state();
+    ASSERT_TRUE(push_events({button_down(JOY_RIGHT), key_down(SDLK_UP), key_down(SDLK_SPACE), key_down(SDLK_ESCAPE)}));
+    EXPECT_EQ(show_message_screen(OUTCOME_LIFE_LOST), 1);
+    EXPECT_EQ(InputFlags, 0);
+    EXPECT_EQ(joystick_held[1][2], 0);
+    SDL_Event left;
+    ASSERT_EQ(SDL_PollEvent(&left), 1);
+    EXPECT_EQ(left.type, SDL_KEYDOWN);
+    EXPECT_EQ(left.key.keysym.sym, SDLK_ESCAPE);
+}
+
+TEST_F(ScreensTest, VolumeButtonsChangeTheMusicAndKeepWaiting)
+{
+    const struct {
+        int start;
+        std::vector<int> buttons;
+        int after;
+    } cases[] = {{100, {JOY_VOLUME_UP}, 100}, {100, {JOY_VOLUME_DOWN, JOY_VOLUME_DOWN, JOY_VOLUME_UP}, 90},
+                 {10, {JOY_VOLUME_DOWN, JOY_VOLUME_DOWN}, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.start);
+        volume = c.start;
+        Mix_VolumeMusic(7);
+        for (int b : c.buttons)
+            ASSERT_TRUE(push_event(button_down(b)));
+        ASSERT_TRUE(push_event(button_down(JOY_ACTION)));
+        EXPECT_EQ(show_message_screen(OUTCOME_TITLE), 1);
+        EXPECT_EQ(volume, c.after);
+        EXPECT_EQ(Mix_VolumeMusic(-1), c.after);
+    }
+    volume = VOLUME_MAX;
+}
+
+TEST_F(ScreensTest, BannersStandAloneOnTheTitleAndOverTheLastFrameOtherwise)
+{
+    const struct {
+        int outcome;
+        const char *text;
+    } cases[] = {{OUTCOME_TITLE, "QUILLVEX"}, {OUTCOME_LIFE_LOST, "YOU FAIL IT!"}, {7, "KICKTUSH!"}};
+    SDL_Rect whole = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        // Something on screen first: a block right across the banner's place.
+        SDL_Surface *back = get_back_buffer();
+        SDL_Rect block = {100, 200, 440, 80};
+        SDL_FillRect(back, &block, SDL_MapRGB(back->format, 40, 40, 90));
+        flush_full_screen();
+        ASSERT_TRUE(push_event(key_down(SDLK_SPACE)));
+        ASSERT_EQ(show_message_screen(c.outcome), 1);
+        SDL_Rect banner = banner_rect(c.text);
+        int inside = differing_pixels(get_screen(), back, banner);
+        EXPECT_GT(inside, banner.w * banner.h / 20);
+        EXPECT_EQ(differing_pixels(get_screen(), back, whole), inside) << "drawn outside the banner";
+        Uint32 background = SDL_MapRGB(back->format, BACKGROUND_COLOR.r, BACKGROUND_COLOR.g, BACKGROUND_COLOR.b);
+        SDL_LockSurface(back);
+        Uint32 at_block = 0;
+        memcpy(&at_block, static_cast<Uint8 *>(back->pixels) + 210 * back->pitch + 110 * back->format->BytesPerPixel,
+               back->format->BytesPerPixel);
+        SDL_UnlockSurface(back);
+        // Only the title clears the picture away first.
+        EXPECT_EQ(at_block == background, c.outcome == OUTCOME_TITLE);
+    }
+}
+
+} // namespace
