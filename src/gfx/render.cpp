@@ -1,0 +1,85 @@
+#include "gfx/render.h"
+
+#include "gfx/display.h"
+#include "sim/world.h"
+
+static const int TILE_SIZE = 24;
+static const int LIVES_PANEL_X = 558;
+static const int LIVES_PANEL_Y = 48;
+static const int LIVES_PER_ROW = 3;
+static const int LIVES_PANEL_MIN_SLOTS = 9;
+
+static SDL_Rect tile_rect(int screen_x, int screen_y)
+{
+    SDL_Rect r;
+    r.x = static_cast<Sint16>(screen_x);
+    r.y = static_cast<Sint16>(screen_y);
+    r.w = static_cast<Uint16>(TILE_SIZE);
+    r.h = static_cast<Uint16>(TILE_SIZE);
+    return r;
+}
+
+void draw_tile(int x, int y, int image)
+{
+    SDL_Rect r = tile_rect(x + FIELD_ORIGIN_X, y + FIELD_ORIGIN_Y);
+    SDL_BlitSurface(images[image], nullptr, get_back_buffer(), &r);
+    add_dirty_rect(r);
+}
+
+static void draw_dirty_cells()
+{
+    for (int i = 0; i < GRID_SIZE; ++i) {
+        for (int j = 0; j < GRID_SIZE; ++j) {
+            int cell = i + GRID_SIZE * j;
+            if (!world.dirty[cell])
+                continue;
+            draw_tile(CELL_SIZE * i, CELL_SIZE * j, world.walls[cell]);
+            world.dirty[cell] = 0;
+        }
+    }
+}
+
+static void draw_actor(const Actor &a, int image)
+{
+    draw_tile(a.x - 12, a.y - 12, image);
+}
+
+static int discus_image(int32_t dir)
+{
+    return dir == DIR_UP || dir == DIR_DOWN ? IMAGE_DISCUS_V : IMAGE_DISCUS_H;
+}
+
+void draw_world()
+{
+    draw_dirty_cells();
+    for (int k = 0; k < world.robot_top; ++k)
+        if (world.robots[k].alive)
+            draw_actor(world.robots[k], IMAGE_ROBOT);
+    for (int k = 0; k < world.discus_top; ++k)
+        if (world.discuses[k].alive)
+            draw_actor(world.discuses[k], discus_image(world.discuses[k].dir));
+    if (world.player.alive)
+        draw_actor(world.player, IMAGE_BALL);
+    flush_dirty();
+}
+
+static void blit_icon(int image, int x, int y)
+{
+    SDL_Rect r = tile_rect(x, y);
+    SDL_BlitSurface(images[image], nullptr, get_back_buffer(), &r);
+}
+
+void draw_lives_panel(int lives)
+{
+    int x = LIVES_PANEL_X;
+    int y = LIVES_PANEL_Y;
+    for (int k = 0; k < lives || k < LIVES_PANEL_MIN_SLOTS; ++k) {
+        blit_icon(IMAGE_FLOOR, x, y);
+        blit_icon(k < lives ? IMAGE_BALL : IMAGE_ROBOT, x, y);
+        x += TILE_SIZE;
+        if ((k + 1) % LIVES_PER_ROW == 0) {
+            x = LIVES_PANEL_X;
+            y += TILE_SIZE;
+        }
+    }
+}

@@ -1,0 +1,227 @@
+#include "gfx_fixture.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "gfx/display.h"
+#include "gfx/text.h"
+#include "gtest/gtest.h"
+#include "process.h"
+#include "xvfb.h"
+
+UpdateLog update_log;
+int allocations;
+bool counting_allocations;
+
+#ifndef __SANITIZE_ADDRESS__
+// Every allocation of the process passes through here on its way to glibc's allocator, which
+// also frees what these return.
+extern "C" void *__libc_malloc(size_t size);
+extern "C" void *__libc_calloc(size_t n, size_t size);
+extern "C" void *__libc_realloc(void *p, size_t size);
+
+extern "C" void *malloc(size_t size)
+{
+    allocations += counting_allocations;
+    return __libc_malloc(size);
+}
+
+extern "C" void *calloc(size_t n, size_t size)
+{
+    allocations += counting_allocations;
+    return __libc_calloc(n, size);
+}
+
+extern "C" void *realloc(void *p, size_t size)
+{
+    allocations += counting_allocations;
+    return __libc_realloc(p, size);
+}
+#endif
+
+void reset_update_log()
+{
+    update_log.last.clear();
+    update_log.update_rects_calls = 0;
+    update_log.update_rect_calls = 0;
+    for (int &v : update_log.last_update_rect)
+        v = -1;
+}
+
+// The display module's calls land here first, so the tests see exactly what each flush handed
+// to the display; the real SDL function then does the work.
+extern "C" void SDL_UpdateRects(SDL_Surface *surface, int numrects, SDL_Rect *rects)
+{
+    using Real = void (*)(SDL_Surface *, int, SDL_Rect *);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_UpdateRects"));
+    // The desktop's X11 driver allocates on its round trip to the server; the handheld's
+    // framebuffer driver has no such trip, and neither is the game's own doing.
+    bool counting = counting_allocations;
+    counting_allocations = false;
+    update_log.last.assign(rects, rects + numrects);
+    ++update_log.update_rects_calls;
+    real(surface, numrects, rects);
+    counting_allocations = counting;
+}
+
+extern "C" void SDL_UpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
+{
+    using Real = void (*)(SDL_Surface *, Sint32, Sint32, Uint32, Uint32);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_UpdateRect"));
+    ++update_log.update_rect_calls;
+    const int args[4] = {x, y, static_cast<int>(w), static_cast<int>(h)};
+    for (int k = 0; k < 4; ++k)
+        update_log.last_update_rect[k] = args[k];
+    UpdateLog before = update_log;
+    real(surface, x, y, w, h);
+    // SDL may route this through SDL_UpdateRects; that is not a flush of the game's list.
+    update_log.last = before.last;
+    update_log.update_rects_calls = before.update_rects_calls;
+}
+
+// Distinct colours per picture, so any one pixel tells which picture is showing. Floor and
+// wall vary with position, so a picture drawn one pixel off is caught.
+Pixel picture_pixel(int image, int u, int v)
+{
+    const Pixel key = {252, 252, 252, true};
+    switch (image) {
+    case IMAGE_FLOOR:
+        return {8 * u, 64, 8 * v, false};
+    case IMAGE_WALL:
+        return {224, 8 * v, 8 * u, false};
+    case IMAGE_ROBOT:
+        return ((u / 4 + v / 4) % 2 == 0) ? Pixel{240, 0, 0, false} : key;
+    case IMAGE_BALL: {
+        int du = 2 * u - 23, dv = 2 * v - 23;
+        return du * du + dv * dv <= 400 ? Pixel{240, 240, 0, false} : key;
+    }
+    case IMAGE_DISCUS_H:
+        return (v >= 8 && v <= 15 && u >= 2 && u <= 21) ? Pixel{0, 240, 240, false} : key;
+    case IMAGE_DISCUS_V:
+        return (u >= 8 && u <= 15 && v >= 2 && v <= 21) ? Pixel{0, 0, 240, false} : key;
+    }
+    return key;
+}
+
+Pixel as_displayed(Pixel c)
+{
+    SDL_PixelFormat *f = get_screen()->format;
+    Uint32 p = SDL_MapRGB(f, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
+                          static_cast<Uint8>(c.b));
+    Uint8 r, g, b;
+    SDL_GetRGB(p, f, &r, &g, &b);
+    return {r, g, b, false};
+}
+
+Pixel read_pixel(SDL_Surface *s, int x, int y)
+{
+    SDL_LockSurface(s);
+    const Uint8 *row = static_cast<const Uint8 *>(s->pixels) + y * s->pitch;
+    Uint32 p = 0;
+    switch (s->format->BytesPerPixel) {
+    case 2:
+        p = reinterpret_cast<const Uint16 *>(row)[x];
+        break;
+    case 4:
+        p = reinterpret_cast<const Uint32 *>(row)[x];
+        break;
+    default:
+        ADD_FAILURE() << "unexpected pixel size " << int(s->format->BytesPerPixel);
+    }
+    SDL_UnlockSurface(s);
+    Uint8 r, g, b;
+    SDL_GetRGB(p, s->format, &r, &g, &b);
+    return {r, g, b, false};
+}
+
+SDL_Surface *copy_surface(SDL_Surface *s)
+{
+    return SDL_ConvertSurface(s, s->format, SDL_SWSURFACE);
+}
+
+int count_differences(SDL_Surface *a, SDL_Surface *b)
+{
+    int n = 0;
+    for (int y = 0; y < a->h; ++y) {
+        for (int x = 0; x < a->w; ++x) {
+            Pixel p = read_pixel(a, x, y), q = read_pixel(b, x, y);
+            n += p.r != q.r || p.g != q.g || p.b != q.b;
+        }
+    }
+    return n;
+}
+
+int requested_bits_per_pixel()
+{
+    const char *depth = getenv("QUILLVEX_TEST_DEPTH");
+    return depth && std::string(depth) == "24" ? 32 : 16;
+}
+
+static void write_picture(const std::string &path, int image)
+{
+    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, 24, 24, 24, 0xff, 0xff00, 0xff0000, 0);
+    Uint8 *pixels = static_cast<Uint8 *>(s->pixels);
+    for (int v = 0; v < 24; ++v) {
+        for (int u = 0; u < 24; ++u) {
+            Pixel c = picture_pixel(image, u, v);
+            Uint8 *p = pixels + v * s->pitch + 3 * u;
+            p[0] = static_cast<Uint8>(c.r);
+            p[1] = static_cast<Uint8>(c.g);
+            p[2] = static_cast<Uint8>(c.b);
+        }
+    }
+    // SDL_image knows a picture by its content, not its name: a BMP under the game's PNG name
+    // is loaded exactly as the game loads its own.
+    SDL_SaveBMP(s, path.c_str());
+    SDL_FreeSurface(s);
+}
+
+// Owned here for the whole process and torn down by static destruction, which runs after the
+// exit handlers init_video and init_fonts register, also when a death test's child exits.
+static std::unique_ptr<Xvfb> x_server;
+struct Folder {
+    std::string path;
+    ~Folder()
+    {
+        if (!path.empty())
+            remove_tree(path);
+    }
+};
+static Folder run_folder;
+
+class DisplayEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        int depth = requested_bits_per_pixel() == 32 ? 24 : 16;
+        x_server = std::make_unique<Xvfb>(depth);
+        ASSERT_FALSE(x_server->display().empty()) << "Xvfb did not start";
+        setenv("DISPLAY", x_server->display().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        run_folder.path = make_temp_dir();
+        static const char *const names[IMAGE_COUNT] = {
+            "floor.png", "wall.png", "robot.png", "ball.png", "discus-h.png", "discus-v.png",
+        };
+        for (int id = 0; id < IMAGE_COUNT; ++id)
+            write_picture(run_folder.path + "/" + names[id], id);
+        copy_files(QUILLVEX_RUN_DIR, run_folder.path, {"font.ttf"});
+        ASSERT_EQ(chdir(run_folder.path.c_str()), 0);
+        init_video();
+        init_fonts();
+        ASSERT_EQ(get_screen()->format->BitsPerPixel, requested_bits_per_pixel());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // A forked child would share the parent's X connection; a fresh process gets its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+    return RUN_ALL_TESTS();
+}

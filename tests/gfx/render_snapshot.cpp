@@ -1,0 +1,64 @@
+// Draws the first frame of a level the way an attempt starts it, with a discus in flight
+// beside the ball and seven lives, and writes the display to a BMP file: for looking at the real pictures.
+// Usage: gfx_snapshot RUN_FOLDER OUT.bmp LEVEL [DEPTH]
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "gfx/display.h"
+#include "gfx/render.h"
+#include "gfx/text.h"
+#include "sim/levels.h"
+#include "sim/world.h"
+#include "xvfb.h"
+
+// Stopped by static destruction, after SDL_Quit has let go of it.
+static std::unique_ptr<Xvfb> x_server;
+
+// A discus just launched into the first open cell beside the ball, so its picture shows too.
+static void launch_beside_ball()
+{
+    for (int32_t d = DIR_UP; d <= DIR_RIGHT; ++d) {
+        int32_t x = world.player.x, y = world.player.y;
+        advance(x, y, d, CELL_SIZE);
+        if (in_playfield(x, y) && !world.walls[cell_of(x) + GRID_SIZE * cell_of(y)]) {
+            world.discuses[0] = {x, y, d, 1};
+            world.discus_top = 1;
+            return;
+        }
+    }
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 4) {
+        fprintf(stderr, "usage: %s RUN_FOLDER OUT.bmp LEVEL [DEPTH]\n", argv[0]);
+        return 2;
+    }
+    char here[4096];
+    std::string out = argv[2];
+    if (out[0] != '/' && getcwd(here, sizeof here))
+        out = std::string(here) + "/" + out;
+    int level = atoi(argv[3]);
+    x_server = std::make_unique<Xvfb>(argc > 4 ? atoi(argv[4]) : 16);
+    if (x_server->display().empty() || chdir(argv[1]) != 0) {
+        fprintf(stderr, "no display or no run folder\n");
+        return 1;
+    }
+    setenv("DISPLAY", x_server->display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    init_video();
+    init_fonts();
+    load_level(level);
+    launch_beside_ball();
+    clear_back_buffer();
+    print_panel(PANEL_LEFT, "LEVEL %d", level);
+    draw_lives_panel(7);
+    print_panel(PANEL_RIGHT, "%d", 60);
+    draw_world();
+    return SDL_SaveBMP(get_screen(), out.c_str()) == 0 ? 0 : 1;
+}
