@@ -13,6 +13,7 @@ constexpr int SMALL_FONT_POINTS = 20;
 void init_fonts();
 // Closes both sizes and shuts SDL_ttf down. Exit handler.
 void close_fonts();
+// The SDL colour of those red, green and blue components. Banners and panel text.
 SDL_Color make_color(int r, int g, int b);
 // Centres text on the display and shows it at once; back buffer and dirty list untouched.
 // Message screens and the pause.

@@ -7,7 +7,7 @@ set -eu
 build=$1
 seconds=${2:-30}
 run="$build/run"
-game="$build/tests/flow/quillvex-pacerlog"
+game="$build/src/quillvex-pacerlog"
 folder=$(mktemp -d)
 trap 'kill "$xpid" 2>/dev/null || true; rm -rf "$folder"' EXIT
 

@@ -1,6 +1,7 @@
 #include "xvfb.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@ Xvfb::Xvfb(int depth)
     pid_ = fork();
     if (pid_ == 0) {
         close(fds[0]);
+        // A test that dies without unwinding must not leave its server behind.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         // -displayfd makes the server pick a free number and tell us which.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
