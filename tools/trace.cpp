@@ -5,17 +5,13 @@
 #include "sim/levels.h"
 #include "sim/player.h"
 #include "sim/robots.h"
+#include "sim/tick.h"
 #include "sim/world.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-constexpr int INPUT_LEFT = 1;
-constexpr int INPUT_RIGHT = 2;
-constexpr int INPUT_UP = 4;
-constexpr int INPUT_DOWN = 8;
 
 // A tick plays few sounds (one launch and a few robots); the excess is counted, not lost silently.
 constexpr int MAX_TICK_SOUNDS = 64;
@@ -53,23 +49,6 @@ static int parse_decimal(const char *text, unsigned long long max, unsigned long
     }
     *out = value;
     return 1;
-}
-
-static void run_tick(int flags)
-{
-    if (flags & INPUT_UP)
-        push_heading(DIR_UP);
-    if (flags & INPUT_DOWN)
-        push_heading(DIR_DOWN);
-    if (flags & INPUT_LEFT)
-        push_heading(DIR_LEFT);
-    if (flags & INPUT_RIGHT)
-        push_heading(DIR_RIGHT);
-    steer_player();
-    for_each_robot(robot_choose);
-    move_player();
-    for_each_robot(robot_step);
-    for_each_discus(discus_step);
 }
 
 static void print_table(char label, const Actor *table, int32_t top)

@@ -9,8 +9,7 @@
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "sim/levels.h"
-#include "sim/player.h"
-#include "sim/robots.h"
+#include "sim/tick.h"
 #include "sim/world.h"
 
 int level = 1;
@@ -101,29 +100,6 @@ static void set_up_attempt()
     clear_input_flags();
 }
 
-static void push_held_headings(int flags)
-{
-    // The last push ends at the front: right beats left beats down beats up.
-    if (flags & INPUT_UP)
-        push_heading(DIR_UP);
-    if (flags & INPUT_DOWN)
-        push_heading(DIR_DOWN);
-    if (flags & INPUT_LEFT)
-        push_heading(DIR_LEFT);
-    if (flags & INPUT_RIGHT)
-        push_heading(DIR_RIGHT);
-}
-
-static void step_world(int flags)
-{
-    push_held_headings(flags);
-    steer_player();
-    for_each_robot(robot_choose);
-    move_player();
-    for_each_robot(robot_step);
-    for_each_discus(discus_step);
-}
-
 // Shows the clock when its value changes; the last ten seconds tick aloud.
 static void update_clock(Uint32 clock_start, int &seconds_left)
 {
@@ -187,7 +163,7 @@ int play_level()
             PACER_LOG(log_attempt("quit");)
             return end_game();
         }
-        step_world(flags);
+        run_tick(flags);
         update_clock(clock_start, seconds_left);
         if (skip_count != 0) {
             --skip_count;

@@ -3,13 +3,7 @@
 #pragma once
 
 #include "SDL.h"
-
-enum InputFlag {
-    INPUT_LEFT = 1,
-    INPUT_RIGHT = 2,
-    INPUT_UP = 4,
-    INPUT_DOWN = 8,
-};
+#include "platform/input_flags.h"
 
 // The d-pad's eight positions arrive as buttons 0 to 7; the rest of the handheld's 19 buttons.
 enum JoystickButton {

@@ -45,30 +45,3 @@ int32_t place_robot(int32_t x, int32_t y, int32_t d)
     world.robots[k] = Actor{x, y, d, 1};
     return k;
 }
-
-void run_tick(int flags)
-{
-    start_tick(flags);
-    finish_tick();
-}
-
-void start_tick(int flags)
-{
-    if (flags & INPUT_UP)
-        push_heading(DIR_UP);
-    if (flags & INPUT_DOWN)
-        push_heading(DIR_DOWN);
-    if (flags & INPUT_LEFT)
-        push_heading(DIR_LEFT);
-    if (flags & INPUT_RIGHT)
-        push_heading(DIR_RIGHT);
-    steer_player();
-    for_each_robot(robot_choose);
-    move_player();
-}
-
-void finish_tick()
-{
-    for_each_robot(robot_step);
-    for_each_discus(discus_step);
-}

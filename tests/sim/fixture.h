@@ -1,14 +1,11 @@
 // Small hand-made worlds for the simulation tests, and the tick as the play loop runs it.
 #pragma once
 
+#include "sim/tick.h"
 #include "sim/world.h"
 
 #include <initializer_list>
 
-constexpr int INPUT_LEFT = 1;
-constexpr int INPUT_RIGHT = 2;
-constexpr int INPUT_UP = 4;
-constexpr int INPUT_DOWN = 8;
 
 // Empties the World and draws a maze from rows of '#' wall, '.' floor, '*' the ball facing
 // up, 'R' a robot facing up (slots in column-major order, as the levels number them).
@@ -26,8 +23,3 @@ void place_ball(int32_t x, int32_t y, int32_t d);
 // Appends a robot centred at (x, y) facing d; returns its slot.
 int32_t place_robot(int32_t x, int32_t y, int32_t d);
 
-// One simulation tick in the play loop's order, with the held InputFlags.
-void run_tick(int flags);
-// The tick split after move_player, to look at a launch before the discuses fly.
-void start_tick(int flags);
-void finish_tick();

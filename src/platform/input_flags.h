@@ -1,0 +1,9 @@
+// The held-direction bits of InputFlags. Free of SDL so the simulation's tick can take them.
+#pragma once
+
+enum InputFlag {
+    INPUT_LEFT = 1,
+    INPUT_RIGHT = 2,
+    INPUT_UP = 4,
+    INPUT_DOWN = 8,
+};
