@@ -4,10 +4,11 @@
 #   tests/flow/pacer_run.sh BUILD_DIR [SECONDS]
 # Needs Xvfb (xvfb) and xdotool (xdotool).
 set -eu
-build=$1
+build=$(cd "$1" && pwd)
 seconds=${2:-30}
 run="$build/run"
 game="$build/src/quillvex-pacerlog"
+[ -x "$game" ] || { echo "no $game: build the quillvex-pacerlog target first" >&2; exit 1; }
 folder=$(mktemp -d)
 trap 'kill "$xpid" 2>/dev/null || true; rm -rf "$folder"' EXIT
 
