@@ -92,13 +92,19 @@ void add_dirty_rect(const SDL_Rect &r)
     dirty_rects.rects[dirty_rects.count++] = r;
 }
 
-void fill_background_rect(int x, int y, int w, int h)
+SDL_Rect make_rect(int x, int y, int w, int h)
 {
     SDL_Rect r;
     r.x = static_cast<Sint16>(x);
     r.y = static_cast<Sint16>(y);
     r.w = static_cast<Uint16>(w);
     r.h = static_cast<Uint16>(h);
+    return r;
+}
+
+void fill_background_rect(int x, int y, int w, int h)
+{
+    SDL_Rect r = make_rect(x, y, w, h);
     SDL_FillRect(back_buffer, &r, background_pixel());
     add_dirty_rect(r);
 }

@@ -40,6 +40,8 @@ extern SDL_Surface *images[IMAGE_COUNT];
 // Read by the renderer's and the tests' checks; changed only through the calls below.
 extern DirtyRects dirty_rects;
 
+// A rectangle with each value stored in its 16-bit field, as SDL keeps them.
+SDL_Rect make_rect(int x, int y, int w, int h);
 // Starts all of SDL, registers SDL_Quit, sets the video mode, makes the back buffer, loads the
 // pictures. Start-up, once. Every failure is fatal.
 void init_video();

@@ -9,19 +9,9 @@ static const int LIVES_PANEL_Y = 48;
 static const int LIVES_PER_ROW = 3;
 static const int LIVES_PANEL_MIN_SLOTS = 9;
 
-static SDL_Rect tile_rect(int screen_x, int screen_y)
-{
-    SDL_Rect r;
-    r.x = static_cast<Sint16>(screen_x);
-    r.y = static_cast<Sint16>(screen_y);
-    r.w = static_cast<Uint16>(TILE_SIZE);
-    r.h = static_cast<Uint16>(TILE_SIZE);
-    return r;
-}
-
 void draw_tile(int x, int y, int image)
 {
-    SDL_Rect r = tile_rect(x + FIELD_ORIGIN_X, y + FIELD_ORIGIN_Y);
+    SDL_Rect r = make_rect(x + FIELD_ORIGIN_X, y + FIELD_ORIGIN_Y, TILE_SIZE, TILE_SIZE);
     SDL_BlitSurface(images[image], nullptr, get_back_buffer(), &r);
     add_dirty_rect(r);
 }
@@ -65,7 +55,7 @@ void draw_world()
 
 static void blit_icon(int image, int x, int y)
 {
-    SDL_Rect r = tile_rect(x, y);
+    SDL_Rect r = make_rect(x, y, TILE_SIZE, TILE_SIZE);
     SDL_BlitSurface(images[image], nullptr, get_back_buffer(), &r);
 }
 

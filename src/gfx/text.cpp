@@ -72,23 +72,13 @@ static SDL_Surface *render(TTF_Font *font, const char *text, SDL_Color color)
     return s;
 }
 
-static SDL_Rect text_rect(int x, int y, int w, int h)
-{
-    SDL_Rect r;
-    r.x = static_cast<Sint16>(x);
-    r.y = static_cast<Sint16>(y);
-    r.w = static_cast<Uint16>(w);
-    r.h = static_cast<Uint16>(h);
-    return r;
-}
-
 void draw_banner(const char *text, SDL_Color color)
 {
     int w, h;
     measure(large_font, text, w, h);
     if (w > BANNER_MAX_W || h > BANNER_MAX_H)
         fatal("Font is too big (%dx%d)", w, h);
-    SDL_Rect dest = text_rect(SCREEN_WIDTH / 2 - w / 2, SCREEN_HEIGHT / 2 - h / 2, w, h);
+    SDL_Rect dest = make_rect(SCREEN_WIDTH / 2 - w / 2, SCREEN_HEIGHT / 2 - h / 2, w, h);
     SDL_Surface *rendered = render(large_font, text, color);
     SDL_Surface *screen = get_screen();
     SDL_BlitSurface(rendered, nullptr, screen, &dest);
@@ -105,7 +95,7 @@ void draw_panel_text(const char *text, int panel)
     int panel_x = panel == PANEL_LEFT ? LEFT_PANEL_X : RIGHT_PANEL_X;
     // The whole strip goes, so a shorter text leaves nothing of a longer one behind.
     fill_background_rect(panel_x, PANEL_TEXT_Y, PANEL_WIDTH, h);
-    SDL_Rect dest = text_rect(panel_x + (PANEL_WIDTH - w) / 2, PANEL_TEXT_Y, w, h);
+    SDL_Rect dest = make_rect(panel_x + (PANEL_WIDTH - w) / 2, PANEL_TEXT_Y, w, h);
     SDL_Surface *rendered = render(small_font, text, make_color(PANEL_TEXT_R, PANEL_TEXT_G, PANEL_TEXT_B));
     SDL_BlitSurface(rendered, nullptr, get_back_buffer(), &dest);
     SDL_FreeSurface(rendered);

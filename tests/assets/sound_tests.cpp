@@ -28,7 +28,7 @@ const SoundCase SOUNDS[] = {
 
 struct Sound {
     bool loaded = false;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     std::vector<Sint16> samples;
 };
 
@@ -37,7 +37,7 @@ Sound load(const char* file)
     Sound sound;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(asset_path(file).c_str(), &sound.spec, &data, &length)) {
+    if (!SDL_LoadWAV(asset_path(file).c_str(), &sound.format, &data, &length)) {
         return sound;
     }
     const Sint16* first = reinterpret_cast<const Sint16*>(data);
@@ -47,7 +47,7 @@ Sound load(const char* file)
     return sound;
 }
 
-double seconds(const Sound& s) { return static_cast<double>(s.samples.size()) / s.spec.channels / s.spec.freq; }
+double seconds(const Sound& s) { return static_cast<double>(s.samples.size()) / s.format.channels / s.format.freq; }
 
 int peak(const Sound& s)
 {
@@ -83,8 +83,8 @@ TEST_P(SoundTest, LoadsAs22050Hz16Bit)
 {
     const Sound s = load(GetParam().file);
     ASSERT_TRUE(s.loaded) << SDL_GetError();
-    EXPECT_EQ(s.spec.freq, RATE);
-    EXPECT_EQ(s.spec.format, AUDIO_S16LSB);
+    EXPECT_EQ(s.format.freq, RATE);
+    EXPECT_EQ(s.format.format, AUDIO_S16LSB);
     EXPECT_GT(seconds(s), 0.0);
     EXPECT_LE(seconds(s), GetParam().max_seconds);
 }
