@@ -112,11 +112,10 @@ protected:
 
     void start(const std::string &binary)
     {
-        // Under the sanitizers: libX11 keeps a few strings of its own until the process ends.
-        write_file(folder + "/lsan.supp", "leak:libX11.so\n");
+        // Under the sanitizers the project's suppressions hold, even when ctest runs alone.
         game.reset(new Child(binary, folder,
                              {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                              "LSAN_OPTIONS=print_suppressions=0:suppressions=" + folder + "/lsan.supp"}));
+                              "LSAN_OPTIONS=print_suppressions=0:suppressions=" QUILLVEX_LSAN_SUPPRESSIONS}));
         ASSERT_TRUE(game->wait_for_output("Joy inicializado: ", 10000));
     }
 
