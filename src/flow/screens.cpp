@@ -6,6 +6,7 @@
 #include "flow/play.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
+#include "platform/events.h"
 #include "platform/input.h"
 
 static const int SCREEN_PLAY = 1;
@@ -69,7 +70,7 @@ int show_message_screen(int outcome)
     // Events queued since the attempt's last read_input are answered here, not dropped.
     SDL_Event event;
     for (;;) {
-        if (!SDL_PollEvent(&event))
+        if (!poll_event(&event))
             continue;
         int answer = screen_event(outcome, event);
         if (answer != SCREEN_WAIT)
@@ -86,7 +87,7 @@ void draw_pause_banner()
 static void drain_paused(int &pause_requested, int &quit_requested)
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (poll_event(&event)) {
         if (event.type == SDL_QUIT)
             exit(0);
         if (event.type == SDL_JOYBUTTONDOWN) {

@@ -9,6 +9,7 @@
 
 #include "SDL_image.h"
 #include "flow/fatal.h"
+#include "platform/events.h"
 #include "platform/random.h"
 
 SDL_Surface *images[IMAGE_COUNT];
@@ -39,6 +40,7 @@ void init_video()
     if (SDL_Init(SDL_INIT_EVERYTHING) < 0)
         fatal("SDL error: %s", SDL_GetError());
     atexit(SDL_Quit);
+    catch_quit_signals();
     screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 0, SDL_FULLSCREEN | SDL_ANYFORMAT);
     if (!screen)
         fatal("SDL error: %s", SDL_GetError());

@@ -5,6 +5,7 @@
 #include "SDL_mixer.h"
 #include "flow/screens.h"
 #include "gfx/display.h"
+#include "platform/events.h"
 
 int InputFlags;
 int joystick_held[3][3];
@@ -147,7 +148,7 @@ static void handle_key_down(SDLKey key, int &pause_requested, int &quit_requeste
 static void drain_events(int &pause_requested, int &quit_requested)
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (poll_event(&event)) {
         switch (event.type) {
         case SDL_QUIT:
             exit(0);

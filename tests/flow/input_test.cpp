@@ -1,4 +1,5 @@
 // Input mapping: events queued with SDL_PushEvent and drained by read_input.
+#include <csignal>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -339,6 +340,28 @@ TEST_F(InputTest, TheQuitEventEndsTheProcessAfterTheEventsAheadOfIt)
     EXPECT_EQ(shots.size(), 1u) << "the screenshot ahead of the quit must be taken, the one behind not";
     remove_tree(folder);
     unsetenv("QUILLVEX_FLOW_QUIT_FOLDER");
+}
+
+TEST_F(InputTest, SigtermBecomesAQuitBehindTheEventsAlreadyQueued)
+{
+    std::string folder = shared_folder("QUILLVEX_FLOW_SIGNAL_FOLDER");
+    EXPECT_EXIT(
+        {
+            if (chdir(folder.c_str()) != 0)
+                abort();
+            push_events({key_down(SDLK_F2)});
+            raise(SIGTERM);
+            read_input();
+            abort(); // the signal must have ended the process inside read_input
+        },
+        testing::ExitedWithCode(0), "");
+    std::string home = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    std::vector<std::string> shots = screenshots_here();
+    EXPECT_EQ(chdir(home.c_str()), 0);
+    EXPECT_EQ(shots.size(), 1u) << "the screenshot queued before the signal must be taken";
+    remove_tree(folder);
+    unsetenv("QUILLVEX_FLOW_SIGNAL_FOLDER");
 }
 
 TEST_F(InputTest, TheQuitEventEndsThePause)

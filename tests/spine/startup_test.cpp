@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -31,15 +33,21 @@ protected:
 
 TEST_F(GameFolder, StartsWithoutJoystickAndLeavesOnSigterm)
 {
-    Child game(QUILLVEX_BINARY, dir, HEADLESS, {"--ignored", "arguments"});
-    ASSERT_TRUE(game.wait_for_output("Joyerror: \n", 10000));
-    game.send_signal(SIGTERM);
-    ChildResult r = game.finish(10000);
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.exit_status, 0) << r.err;
-    EXPECT_EQ(r.out, "Joy inicializado: \nJoyerror: \n");
-    EXPECT_EQ(r.err, "");
+    // SIGTERM at different moments: during the rest of start-up and while the title screen
+    // polls the queue, where a signal handler that takes the queue's lock would hang the game.
+    for (int delay_ms : {0, 5, 20, 60, 150, 300, 310, 320, 330, 340, 350, 400}) {
+        SCOPED_TRACE(delay_ms);
+        Child game(QUILLVEX_BINARY, dir, HEADLESS, {"--ignored", "arguments"});
+        ASSERT_TRUE(game.wait_for_output("Joyerror: \n", 10000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        game.send_signal(SIGTERM);
+        ChildResult r = game.finish(10000);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(r.out, "Joy inicializado: \nJoyerror: \n");
+        EXPECT_EQ(r.err, "");
+    }
 }
 
 struct StartupFailure {

@@ -1,0 +1,32 @@
+#include "platform/events.h"
+
+#include <signal.h>
+
+static volatile sig_atomic_t quit_signalled;
+
+static void record_quit_signal(int)
+{
+    quit_signalled = 1;
+}
+
+void catch_quit_signals()
+{
+    struct sigaction action = {};
+    action.sa_handler = record_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int poll_event(SDL_Event *event)
+{
+    if (quit_signalled) {
+        quit_signalled = 0;
+        // Behind whatever is already queued, where SDL's own handler would have put it.
+        SDL_Event quit;
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+    return SDL_PollEvent(event);
+}

@@ -1,0 +1,13 @@
+// The event queue as the game reads it. SDL 1.2 pushes its quit event from inside the
+// SIGINT/SIGTERM handler, which hangs the game when the signal lands while the main thread
+// holds the queue's lock (likely on a message screen, which polls without pause). Here the
+// handler only records the signal, and the next poll queues the quit event instead.
+#pragma once
+
+#include "SDL.h"
+
+// Takes SIGINT and SIGTERM over from SDL. init_video, right after SDL has started.
+void catch_quit_signals();
+// SDL_PollEvent, with a quit event queued first when a signal has come in since the last
+// call. The message screens, read_input and the pause.
+int poll_event(SDL_Event *event);
