@@ -1,7 +1,5 @@
 #include "fixture.h"
 
-#include "sim/player.h"
-#include "sim/robots.h"
 
 #include <cstring>
 
