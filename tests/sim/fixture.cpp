@@ -1,6 +1,5 @@
 #include "fixture.h"
 
-
 #include <cstring>
 
 void load_picture(std::initializer_list<const char *> rows)
