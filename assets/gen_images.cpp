@@ -23,9 +23,15 @@ struct Canvas {
     std::vector<bool> opaque = std::vector<bool>(TILE * TILE, false);
 };
 
-int index_of(int x, int y) { return x + TILE * y; }
+int index_of(int x, int y)
+{
+    return x + TILE * y;
+}
 
-uint8_t channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f))); }
+uint8_t channel(float v)
+{
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
+}
 
 Rgb shade(Rgb base, float light)
 {
@@ -34,10 +40,11 @@ Rgb shade(Rgb base, float light)
 
 Rgb mix(Rgb a, Rgb b, float t)
 {
-    return {channel(a.r + (b.r - a.r) * t), channel(a.g + (b.g - a.g) * t), channel(a.b + (b.b - a.b) * t)};
+    return {channel(a.r + (b.r - a.r) * t), channel(a.g + (b.g - a.g) * t),
+            channel(a.b + (b.b - a.b) * t)};
 }
 
-void paint(Canvas& c, int x, int y, Rgb colour)
+void paint(Canvas &c, int x, int y, Rgb colour)
 {
     if (x < 0 || y < 0 || x >= TILE || y >= TILE) {
         return;
@@ -49,12 +56,13 @@ void paint(Canvas& c, int x, int y, Rgb colour)
     c.opaque[static_cast<size_t>(index_of(x, y))] = true;
 }
 
-bool is_opaque(const Canvas& c, int x, int y)
+bool is_opaque(const Canvas &c, int x, int y)
 {
-    return x >= 0 && y >= 0 && x < TILE && y < TILE && c.opaque[static_cast<size_t>(index_of(x, y))];
+    return x >= 0 && y >= 0 && x < TILE && y < TILE &&
+           c.opaque[static_cast<size_t>(index_of(x, y))];
 }
 
-void fill_rect(Canvas& c, int x0, int y0, int x1, int y1, Rgb colour)
+void fill_rect(Canvas &c, int x0, int y0, int x1, int y1, Rgb colour)
 {
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
@@ -65,7 +73,7 @@ void fill_rect(Canvas& c, int x0, int y0, int x1, int y1, Rgb colour)
 
 // Rings the silhouette with a dark line so each actor reads on the dark floor and the
 // bright bricks alike (colour keying gives hard edges, so there is no anti-aliasing to help).
-void add_outline(Canvas& c)
+void add_outline(Canvas &c)
 {
     const Canvas before = c;
     for (int y = 0; y < TILE; ++y) {
@@ -86,7 +94,8 @@ void add_outline(Canvas& c)
 // so a tiled floor or wall repeats without seams.
 float grain(int x, int y, unsigned salt)
 {
-    unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u + salt * 2246822519u;
+    unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u +
+                 salt * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return static_cast<float>(h & 0xFFFF) / 32767.5f - 1.0f;
@@ -159,7 +168,10 @@ Vec3 normalized(Vec3 v)
     return {v.x / len, v.y / len, v.z / len};
 }
 
-float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float dot(Vec3 a, Vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 // Light from the upper left, towards the viewer, for every shaded shape.
 const Vec3 LIGHT = normalized({-1.0f, -1.3f, 1.6f});
@@ -216,7 +228,8 @@ Canvas make_discus(bool vertical)
             const float py = (vertical ? x : y) + 0.5f - centre + thickness / 2.0f;
             const float top = (px / major) * (px / major) + (py / minor) * (py / minor);
             const float lower_py = py - thickness;
-            const float bottom = (px / major) * (px / major) + (lower_py / minor) * (lower_py / minor);
+            const float bottom =
+                (px / major) * (px / major) + (lower_py / minor) * (lower_py / minor);
             if (top <= 1.0f) {
                 const float angle = std::atan2(py / minor, px / major);
                 const float r = std::sqrt(top);
@@ -255,22 +268,22 @@ struct Part {
 };
 
 const Part ROBOT_PARTS[] = {
-    {11, 2, 12, 4, ROBOT_DARK},      // antenna stalk
-    {6, 5, 17, 11, ROBOT_METAL},     // head
-    {7, 7, 16, 9, VISOR},            // visor band
-    {8, 7, 10, 9, EYE},              // left eye
-    {13, 7, 15, 9, EYE},             // right eye
-    {10, 12, 13, 12, ROBOT_DARK},    // neck
-    {4, 13, 19, 19, ROBOT_METAL},    // body
-    {2, 13, 3, 18, ROBOT_DARK},      // left arm
-    {20, 13, 21, 18, ROBOT_DARK},    // right arm
-    {8, 14, 15, 17, ROBOT_DARK},     // chest plate
-    {7, 20, 10, 21, ROBOT_DARK},     // left leg
-    {13, 20, 16, 21, ROBOT_DARK},    // right leg
+    {11, 2, 12, 4, ROBOT_DARK},   // antenna stalk
+    {6, 5, 17, 11, ROBOT_METAL},  // head
+    {7, 7, 16, 9, VISOR},         // visor band
+    {8, 7, 10, 9, EYE},           // left eye
+    {13, 7, 15, 9, EYE},          // right eye
+    {10, 12, 13, 12, ROBOT_DARK}, // neck
+    {4, 13, 19, 19, ROBOT_METAL}, // body
+    {2, 13, 3, 18, ROBOT_DARK},   // left arm
+    {20, 13, 21, 18, ROBOT_DARK}, // right arm
+    {8, 14, 15, 17, ROBOT_DARK},  // chest plate
+    {7, 20, 10, 21, ROBOT_DARK},  // left leg
+    {13, 20, 16, 21, ROBOT_DARK}, // right leg
 };
 
 // Top-left light on the robot's metal: a bright upper-left edge, a dim lower-right one.
-void shade_robot_metal(Canvas& c)
+void shade_robot_metal(Canvas &c)
 {
     const Canvas before = c;
     for (int y = 0; y < TILE; ++y) {
@@ -282,8 +295,10 @@ void shade_robot_metal(Canvas& c)
             float light = 1.08f - 0.03f * static_cast<float>(y % 12);
             const Rgb left = before.pixels[static_cast<size_t>(index_of(std::max(0, x - 1), y))];
             const Rgb up = before.pixels[static_cast<size_t>(index_of(x, std::max(0, y - 1)))];
-            const Rgb right = before.pixels[static_cast<size_t>(index_of(std::min(TILE - 1, x + 1), y))];
-            const Rgb down = before.pixels[static_cast<size_t>(index_of(x, std::min(TILE - 1, y + 1)))];
+            const Rgb right =
+                before.pixels[static_cast<size_t>(index_of(std::min(TILE - 1, x + 1), y))];
+            const Rgb down =
+                before.pixels[static_cast<size_t>(index_of(x, std::min(TILE - 1, y + 1)))];
             if (!(left == ROBOT_METAL) || !(up == ROBOT_METAL)) {
                 light += 0.25f;
             } else if (!(right == ROBOT_METAL) || !(down == ROBOT_METAL)) {
@@ -297,7 +312,7 @@ void shade_robot_metal(Canvas& c)
 Canvas make_robot()
 {
     Canvas c;
-    for (const Part& part : ROBOT_PARTS) {
+    for (const Part &part : ROBOT_PARTS) {
         fill_rect(c, part.x0, part.y0, part.x1, part.y1, part.colour);
     }
     shade_robot_metal(c);
@@ -316,27 +331,33 @@ Canvas make_robot()
 }
 
 struct Picture {
-    const char* file;
+    const char *file;
     Canvas (*make)();
 };
 
-Canvas make_discus_h() { return make_discus(false); }
-Canvas make_discus_v() { return make_discus(true); }
+Canvas make_discus_h()
+{
+    return make_discus(false);
+}
+Canvas make_discus_v()
+{
+    return make_discus(true);
+}
 
 const Picture PICTURES[] = {
-    {"floor.png", make_floor},   {"wall.png", make_wall},           {"robot.png", make_robot},
-    {"ball.png", make_ball},     {"discus-h.png", make_discus_h},   {"discus-v.png", make_discus_v},
+    {"floor.png", make_floor}, {"wall.png", make_wall},         {"robot.png", make_robot},
+    {"ball.png", make_ball},   {"discus-h.png", make_discus_h}, {"discus-v.png", make_discus_v},
 };
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
         return 2;
     }
-    for (const Picture& picture : PICTURES) {
+    for (const Picture &picture : PICTURES) {
         const std::string path = std::string(argv[1]) + "/" + picture.file;
         if (!write_rgb_png(path, TILE, TILE, picture.make().pixels)) {
             std::fprintf(stderr, "gen_images: cannot write %s\n", path.c_str());

@@ -21,28 +21,31 @@ constexpr int CHANNELS = 5;
 constexpr int ROWS = 64;
 constexpr int ROWS_PER_BAR = 16;
 constexpr int BARS = ROWS / ROWS_PER_BAR;
-constexpr int SPEED = 6;    // ticks per row
-constexpr int TEMPO = 120;  // with 4 rows a beat: 120 beats a minute, 8 s a pattern
+constexpr int SPEED = 6;   // ticks per row
+constexpr int TEMPO = 120; // with 4 rows a beat: 120 beats a minute, 8 s a pattern
 constexpr uint8_t ORDER_END = 255;
 constexpr uint8_t NOTE_CUT = 254;
-constexpr uint8_t CMD_S = 19;           // S: the extended command family
-constexpr uint8_t CUT_AFTER_TICKS = 0xC0;  // SCx: cut the note after x ticks
-constexpr float MIDDLE_C_HZ = 261.6256f;   // what note C-5 plays for the pitched samples
+constexpr uint8_t CMD_S = 19;             // S: the extended command family
+constexpr uint8_t CUT_AFTER_TICKS = 0xC0; // SCx: cut the note after x ticks
+constexpr float MIDDLE_C_HZ = 261.6256f;  // what note C-5 plays for the pitched samples
 
 // ---- samples ----------------------------------------------------------------------------
 
 enum SampleNumber { SMP_KICK = 1, SMP_SNARE, SMP_HAT, SMP_BASS, SMP_PLUCK };
 
 struct Sample {
-    const char* name;
+    const char *name;
     std::vector<int16_t> pcm;
     bool looped;
     int c5_speed;
-    uint8_t volume;  // 0..64
-    uint8_t pan;     // 0..64, applied through the sample because MikMod ignores channel pans
+    uint8_t volume; // 0..64
+    uint8_t pan;    // 0..64, applied through the sample because MikMod ignores channel pans
 };
 
-float seconds_at(int i) { return static_cast<float>(i) / RATE; }
+float seconds_at(int i)
+{
+    return static_cast<float>(i) / RATE;
+}
 
 std::vector<int16_t> finish(Signal s, float peak)
 {
@@ -133,7 +136,8 @@ std::vector<Sample> make_samples()
         {"kick", make_kick(), false, RATE, 64, 32},
         {"snare", make_snare(), false, RATE, 56, 28},
         {"hat", make_hat(), false, RATE, 48, 42},
-        {"bass", make_bass(), true, static_cast<int>(std::lround(MIDDLE_C_HZ * BASS_CYCLE)), 60, 32},
+        {"bass", make_bass(), true, static_cast<int>(std::lround(MIDDLE_C_HZ * BASS_CYCLE)), 60,
+         32},
         {"pluck", make_pluck(), false, RATE, 52, 20},
     };
 }
@@ -144,8 +148,8 @@ constexpr int NO_NOTE = -1;
 
 struct Cell {
     int note = NO_NOTE;
-    int sample = 0;   // 0: none, the field is left out
-    int volume = -1;  // -1: none
+    int sample = 0;  // 0: none, the field is left out
+    int volume = -1; // -1: none
     int command = 0;
     int param = 0;
 };
@@ -165,44 +169,46 @@ constexpr int CHORD_TONES[BARS][4] = {
 };
 
 struct Hit {
-    int row;     // within the bar
-    int offset;  // semitones above the bar's root, or index into its chord tones
+    int row;    // within the bar
+    int offset; // semitones above the bar's root, or index into its chord tones
     int volume;
 };
 
-const Hit BASS_LINE[] = {{0, 0, 48}, {3, 0, 36}, {6, 12, 40}, {8, 0, 44}, {11, 7, 36}, {12, 0, 40}, {14, 12, 38}};
+const Hit BASS_LINE[] = {{0, 0, 48},  {3, 0, 36},  {6, 12, 40}, {8, 0, 44},
+                         {11, 7, 36}, {12, 0, 40}, {14, 12, 38}};
 const Hit KICKS_A[] = {{0, 0, 60}, {8, 0, 56}};
 const Hit KICKS_B[] = {{0, 0, 60}, {7, 0, 40}, {8, 0, 56}, {14, 0, 36}};
 const Hit SNARES_A[] = {{4, 0, 44}, {12, 0, 44}};
 const Hit SNARES_B[] = {{4, 0, 44}, {12, 0, 44}, {15, 0, 14}};
 const Hit STABS[] = {{2, 1, 22}, {6, 2, 20}, {10, 1, 22}, {14, 2, 20}};
-const Hit ARPEGGIO[] = {{0, 0, 28}, {2, 1, 22}, {4, 2, 26}, {6, 3, 22},
+const Hit ARPEGGIO[] = {{0, 0, 28}, {2, 1, 22},  {4, 2, 26},  {6, 3, 22},
                         {8, 2, 26}, {10, 1, 22}, {12, 2, 26}, {14, 1, 20}};
 
 template <size_t N>
-void place_drums(Pattern& p, Channel ch, SampleNumber smp, const Hit (&hits)[N])
+void place_drums(Pattern &p, Channel ch, SampleNumber smp, const Hit (&hits)[N])
 {
     for (int bar = 0; bar < BARS; ++bar) {
-        for (const Hit& h : hits) {
+        for (const Hit &h : hits) {
             p[static_cast<size_t>(bar * ROWS_PER_BAR + h.row)][ch] = {60, smp, h.volume, 0, 0};
         }
     }
 }
 
-void place_hats(Pattern& p, int step, int on_beat_volume, int off_beat_volume)
+void place_hats(Pattern &p, int step, int on_beat_volume, int off_beat_volume)
 {
     for (int row = 0; row < ROWS; row += step) {
         const bool off_beat = row % 4 != 0;
-        p[static_cast<size_t>(row)][CH_HAT] = {60, SMP_HAT, off_beat ? off_beat_volume : on_beat_volume, 0, 0};
+        p[static_cast<size_t>(row)][CH_HAT] = {60, SMP_HAT,
+                                               off_beat ? off_beat_volume : on_beat_volume, 0, 0};
     }
 }
 
 // Short, detached bass notes: each is cut a few ticks in, so the looped sample never drones.
-void place_bass(Pattern& p)
+void place_bass(Pattern &p)
 {
     const int CUT_TICKS = 4;
     for (int bar = 0; bar < BARS; ++bar) {
-        for (const Hit& h : BASS_LINE) {
+        for (const Hit &h : BASS_LINE) {
             p[static_cast<size_t>(bar * ROWS_PER_BAR + h.row)][CH_BASS] = {
                 BASS_ROOT[bar] + h.offset, SMP_BASS, h.volume, CMD_S, CUT_AFTER_TICKS | CUT_TICKS};
         }
@@ -211,10 +217,10 @@ void place_bass(Pattern& p)
 }
 
 template <size_t N>
-void place_pluck(Pattern& p, const Hit (&hits)[N])
+void place_pluck(Pattern &p, const Hit (&hits)[N])
 {
     for (int bar = 0; bar < BARS; ++bar) {
-        for (const Hit& h : hits) {
+        for (const Hit &h : hits) {
             p[static_cast<size_t>(bar * ROWS_PER_BAR + h.row)][CH_PLUCK] = {
                 CHORD_TONES[bar][h.offset], SMP_PLUCK, h.volume, 0, 0};
         }
@@ -246,29 +252,52 @@ const uint8_t ORDERS[] = {0, 1, ORDER_END};
 // ---- file layout ------------------------------------------------------------------------
 
 class Bytes {
-public:
-    void u8(int v) { data_.push_back(static_cast<uint8_t>(v & 0xFF)); }
-    void u16(int v) { u8(v); u8(v >> 8); }
-    void u32(uint32_t v) { u16(static_cast<int>(v & 0xFFFF)); u16(static_cast<int>(v >> 16)); }
-    void text(const char* s, size_t width)
+  public:
+    void u8(int v)
+    {
+        data_.push_back(static_cast<uint8_t>(v & 0xFF));
+    }
+    void u16(int v)
+    {
+        u8(v);
+        u8(v >> 8);
+    }
+    void u32(uint32_t v)
+    {
+        u16(static_cast<int>(v & 0xFFFF));
+        u16(static_cast<int>(v >> 16));
+    }
+    void text(const char *s, size_t width)
     {
         const std::string str(s);
         for (size_t i = 0; i < width; ++i) {
             u8(i < str.size() ? str[i] : 0);
         }
     }
-    void zeros(size_t n) { data_.insert(data_.end(), n, 0); }
-    void append(const std::vector<uint8_t>& more) { data_.insert(data_.end(), more.begin(), more.end()); }
+    void zeros(size_t n)
+    {
+        data_.insert(data_.end(), n, 0);
+    }
+    void append(const std::vector<uint8_t> &more)
+    {
+        data_.insert(data_.end(), more.begin(), more.end());
+    }
     void patch_u32(size_t at, uint32_t v)
     {
         for (int i = 0; i < 4; ++i) {
             data_[at + static_cast<size_t>(i)] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
         }
     }
-    size_t size() const { return data_.size(); }
-    const std::vector<uint8_t>& data() const { return data_; }
+    size_t size() const
+    {
+        return data_.size();
+    }
+    const std::vector<uint8_t> &data() const
+    {
+        return data_;
+    }
 
-private:
+  private:
     std::vector<uint8_t> data_;
 };
 
@@ -287,25 +316,25 @@ constexpr int SMP_LOOP = 0x10;
 constexpr int CVT_SIGNED = 0x01;
 constexpr int USE_DEFAULT_PAN = 0x80;
 
-void write_header(Bytes& out, int sample_count, int pattern_count)
+void write_header(Bytes &out, int sample_count, int pattern_count)
 {
     out.text("IMPM", 4);
     out.text("Quillvex repbeat", 26);
-    out.u8(4);   // rows per beat, for editors
-    out.u8(16);  // rows per measure
+    out.u8(4);  // rows per beat, for editors
+    out.u8(16); // rows per measure
     out.u16(sizeof ORDERS);
-    out.u16(0);  // no instruments: sample mode
+    out.u16(0); // no instruments: sample mode
     out.u16(sample_count);
     out.u16(pattern_count);
     out.u16(IT_VERSION);
     out.u16(IT_VERSION);
     out.u16(FLAG_STEREO | FLAG_LINEAR_SLIDES);
-    out.u16(0);  // no message, no MIDI configuration
+    out.u16(0); // no message, no MIDI configuration
     out.u8(GLOBAL_VOLUME);
     out.u8(MIX_VOLUME);
     out.u8(SPEED);
     out.u8(TEMPO);
-    out.u8(128);  // full stereo separation
+    out.u8(128); // full stereo separation
     out.u8(0);
     out.u16(0);
     out.u32(0);
@@ -322,7 +351,7 @@ void write_header(Bytes& out, int sample_count, int pattern_count)
 }
 
 // Returns where the sample pointer field sits, to be filled in once the data is placed.
-size_t write_sample_header(Bytes& out, const Sample& s)
+size_t write_sample_header(Bytes &out, const Sample &s)
 {
     const uint32_t frames = static_cast<uint32_t>(s.pcm.size());
     out.text("IMPS", 4);
@@ -342,7 +371,7 @@ size_t write_sample_header(Bytes& out, const Sample& s)
     out.u32(0);
     const size_t pointer_at = out.size();
     out.u32(0);
-    out.u32(0);  // no vibrato
+    out.u32(0); // no vibrato
     return pointer_at;
 }
 
@@ -352,22 +381,26 @@ constexpr int MASK_VOLUME = 0x04;
 constexpr int MASK_COMMAND = 0x08;
 constexpr int CHANNEL_HAS_MASK = 0x80;
 
-std::vector<uint8_t> pack_pattern(const Pattern& p)
+std::vector<uint8_t> pack_pattern(const Pattern &p)
 {
     Bytes body;
-    for (const auto& row : p) {
+    for (const auto &row : p) {
         for (int ch = 0; ch < CHANNELS; ++ch) {
-            const Cell& c = row[static_cast<size_t>(ch)];
-            const int mask = (c.note != NO_NOTE ? MASK_NOTE : 0) | (c.sample != 0 ? MASK_SAMPLE : 0) |
-                             (c.volume >= 0 ? MASK_VOLUME : 0) | (c.command != 0 ? MASK_COMMAND : 0);
+            const Cell &c = row[static_cast<size_t>(ch)];
+            const int mask = (c.note != NO_NOTE ? MASK_NOTE : 0) |
+                             (c.sample != 0 ? MASK_SAMPLE : 0) | (c.volume >= 0 ? MASK_VOLUME : 0) |
+                             (c.command != 0 ? MASK_COMMAND : 0);
             if (mask == 0) {
                 continue;
             }
             body.u8(CHANNEL_HAS_MASK | (ch + 1));
             body.u8(mask);
-            if (mask & MASK_NOTE) body.u8(c.note);
-            if (mask & MASK_SAMPLE) body.u8(c.sample);
-            if (mask & MASK_VOLUME) body.u8(c.volume);
+            if (mask & MASK_NOTE)
+                body.u8(c.note);
+            if (mask & MASK_SAMPLE)
+                body.u8(c.sample);
+            if (mask & MASK_VOLUME)
+                body.u8(c.volume);
             if (mask & MASK_COMMAND) {
                 body.u8(c.command);
                 body.u8(c.param);
@@ -412,17 +445,18 @@ Bytes build_module()
     return out;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT_FILE\n", argv[0]);
         return 2;
     }
     const Bytes module = build_module();
-    FILE* file = std::fopen(argv[1], "wb");
-    const bool written = file && std::fwrite(module.data().data(), 1, module.size(), file) == module.size();
+    FILE *file = std::fopen(argv[1], "wb");
+    const bool written =
+        file && std::fwrite(module.data().data(), 1, module.size(), file) == module.size();
     if (!file || std::fclose(file) != 0 || !written) {
         std::fprintf(stderr, "gen_music: cannot write %s\n", argv[1]);
         return 1;

@@ -16,7 +16,10 @@ constexpr int RATE = 22050;
 constexpr int FADE_IN_FRAMES = 8;
 constexpr int FADE_OUT_FRAMES = 96;
 
-float seconds_at(int i) { return static_cast<float>(i) / RATE; }
+float seconds_at(int i)
+{
+    return static_cast<float>(i) / RATE;
+}
 
 // A falling "wah-wah" of four notes, each opening and closing a low-pass, over a crash.
 Signal make_ball_lost()
@@ -41,7 +44,8 @@ Signal make_ball_lost()
         phase -= std::floor(phase);
         const float saw = 2.0f * phase - 1.0f;
         const float open = std::sin(PI * std::min(1.0f, in_note / (last ? 0.50f : NOTE_LENGTH)));
-        const float body = wah.step(saw, 300.0f + 2200.0f * open, RATE) * (last ? decay(in_note, 0.35f) : 0.9f);
+        const float body =
+            wah.step(saw, 300.0f + 2200.0f * open, RATE) * (last ? decay(in_note, 0.35f) : 0.9f);
         const float crash = crash_tone.step(noise.next(), 5000.0f, RATE) * 0.8f * decay(t, 0.12f);
         s[static_cast<size_t>(i)] = body + crash;
     }
@@ -85,7 +89,8 @@ Signal make_robot_destroyed()
         const float t = seconds_at(i);
         phase += (40.0f + 90.0f * decay(t, 0.08f)) / RATE;
         const float thump = std::sin(TWO_PI * phase) * decay(t, 0.18f);
-        const float burst = rumble.step(noise.next(), 200.0f + 6000.0f * decay(t, 0.10f), RATE) * decay(t, 0.30f);
+        const float burst =
+            rumble.step(noise.next(), 200.0f + 6000.0f * decay(t, 0.10f), RATE) * decay(t, 0.30f);
         if (i % CRUNCH_HOLD_FRAMES == 0) {
             held = crunch_noise.next();
         }
@@ -104,7 +109,8 @@ Signal make_tick()
     Noise noise(0x71C4u);
     for (int i = 0; i < n; ++i) {
         const float t = seconds_at(i);
-        const float partials = std::sin(TWO_PI * 1250.0f * t) + 0.5f * std::sin(TWO_PI * 3430.0f * t);
+        const float partials =
+            std::sin(TWO_PI * 1250.0f * t) + 0.5f * std::sin(TWO_PI * 3430.0f * t);
         const float click = noise.next() * decay(t, 0.0015f);
         s[static_cast<size_t>(i)] = partials * decay(t, 0.012f) + 0.4f * click;
     }
@@ -132,26 +138,26 @@ Signal make_time_up()
 }
 
 struct Effect {
-    const char* file;
+    const char *file;
     Signal (*make)();
-    float peak;  // of full scale; the dense buzzer gets less to sound as loud as the rest
+    float peak; // of full scale; the dense buzzer gets less to sound as loud as the rest
 };
 
 const Effect EFFECTS[] = {
-    {"ball.wav", make_ball_lost, 0.70f},  {"discus.wav", make_discus_thrown, 0.70f},
+    {"ball.wav", make_ball_lost, 0.70f},        {"discus.wav", make_discus_thrown, 0.70f},
     {"robot.wav", make_robot_destroyed, 0.75f}, {"tick.wav", make_tick, 0.70f},
     {"timeup.wav", make_time_up, 0.45f},
 };
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
         return 2;
     }
-    for (const Effect& effect : EFFECTS) {
+    for (const Effect &effect : EFFECTS) {
         Signal s = effect.make();
         normalize_peak(s, effect.peak);
         fade_ends(s, FADE_IN_FRAMES, FADE_OUT_FRAMES);

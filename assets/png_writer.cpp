@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-bool write_rgb_png(const std::string& path, int width, int height, const std::vector<Rgb>& pixels)
+bool write_rgb_png(const std::string &path, int width, int height, const std::vector<Rgb> &pixels)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
+    FILE *file = std::fopen(path.c_str(), "wb");
     if (!file) {
         return false;
     }
@@ -22,7 +22,8 @@ bool write_rgb_png(const std::string& path, int width, int height, const std::ve
         png_write_info(png, info);
         for (int y = 0; y < height; ++y) {
             // Rgb is three packed bytes, exactly libpng's row layout for colour type 2.
-            png_write_row(png, reinterpret_cast<png_const_bytep>(&pixels[static_cast<size_t>(y * width)]));
+            png_write_row(
+                png, reinterpret_cast<png_const_bytep>(&pixels[static_cast<size_t>(y * width)]));
         }
         png_write_end(png, nullptr);
     }

@@ -11,7 +11,10 @@ struct Rgb {
     uint8_t b;
 };
 
-inline bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+inline bool operator==(Rgb a, Rgb b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 // Returns false when the file cannot be written.
-bool write_rgb_png(const std::string& path, int width, int height, const std::vector<Rgb>& pixels);
+bool write_rgb_png(const std::string &path, int width, int height, const std::vector<Rgb> &pixels);

@@ -21,7 +21,8 @@ float BandPass::step(float in, float centre_hz, float q, int sample_rate)
 {
     // Beyond a sixth of the rate the Chamberlin form turns unstable.
     const float f_limit = static_cast<float>(sample_rate) / 6.0f;
-    const float f = 2.0f * std::sin(PI * std::min(centre_hz, f_limit) / static_cast<float>(sample_rate));
+    const float f =
+        2.0f * std::sin(PI * std::min(centre_hz, f_limit) / static_cast<float>(sample_rate));
     low_ += f * band_;
     const float high = in - low_ - band_ / q;
     band_ += f * high;
@@ -38,7 +39,7 @@ float decay(float t, float tau)
     return std::exp(-t / tau);
 }
 
-void fade_ends(Signal& s, int fade_in_frames, int fade_out_frames)
+void fade_ends(Signal &s, int fade_in_frames, int fade_out_frames)
 {
     const int n = static_cast<int>(s.size());
     const int fade_in = std::min(fade_in_frames, n / 2);
@@ -51,7 +52,7 @@ void fade_ends(Signal& s, int fade_in_frames, int fade_out_frames)
     }
 }
 
-void normalize_peak(Signal& s, float peak)
+void normalize_peak(Signal &s, float peak)
 {
     float biggest = 0.0f;
     for (float v : s) {
@@ -61,12 +62,12 @@ void normalize_peak(Signal& s, float peak)
         return;
     }
     const float gain = peak / biggest;
-    for (float& v : s) {
+    for (float &v : s) {
         v *= gain;
     }
 }
 
-std::vector<int16_t> to_pcm16(const Signal& s)
+std::vector<int16_t> to_pcm16(const Signal &s)
 {
     std::vector<int16_t> out;
     out.reserve(s.size());

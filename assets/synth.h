@@ -12,29 +12,31 @@ constexpr float TWO_PI = 2.0f * PI;
 
 // Fixed-seed white noise in -1..1 (a plain linear congruential generator).
 class Noise {
-public:
-    explicit Noise(uint32_t seed) : state_(seed) {}
+  public:
+    explicit Noise(uint32_t seed) : state_(seed)
+    {
+    }
     float next();
 
-private:
+  private:
     uint32_t state_;
 };
 
 // One-pole low-pass filter; cutoff may change per sample for sweeps.
 class LowPass {
-public:
+  public:
     float step(float in, float cutoff_hz, int sample_rate);
 
-private:
+  private:
     float out_ = 0.0f;
 };
 
 // Chamberlin state-variable filter, band-pass output.
 class BandPass {
-public:
+  public:
     float step(float in, float centre_hz, float q, int sample_rate);
 
-private:
+  private:
     float low_ = 0.0f;
     float band_ = 0.0f;
 };
@@ -45,9 +47,9 @@ int frames_for(float seconds, int sample_rate);
 float decay(float t, float tau);
 
 // Short linear fades at both ends so that no sound starts or stops with a click.
-void fade_ends(Signal& s, int fade_in_frames, int fade_out_frames);
+void fade_ends(Signal &s, int fade_in_frames, int fade_out_frames);
 
 // Scales the signal so its largest magnitude is peak (0..1).
-void normalize_peak(Signal& s, float peak);
+void normalize_peak(Signal &s, float peak);
 
-std::vector<int16_t> to_pcm16(const Signal& s);
+std::vector<int16_t> to_pcm16(const Signal &s);

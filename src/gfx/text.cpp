@@ -96,7 +96,8 @@ void draw_panel_text(const char *text, int panel)
     // The whole strip goes, so a shorter text leaves nothing of a longer one behind.
     fill_background_rect(panel_x, PANEL_TEXT_Y, PANEL_WIDTH, h);
     SDL_Rect dest = make_rect(panel_x + (PANEL_WIDTH - w) / 2, PANEL_TEXT_Y, w, h);
-    SDL_Surface *rendered = render(small_font, text, make_color(PANEL_TEXT_R, PANEL_TEXT_G, PANEL_TEXT_B));
+    SDL_Surface *rendered =
+        render(small_font, text, make_color(PANEL_TEXT_R, PANEL_TEXT_G, PANEL_TEXT_B));
     SDL_BlitSurface(rendered, nullptr, get_back_buffer(), &dest);
     SDL_FreeSurface(rendered);
 }

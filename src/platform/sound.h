@@ -12,5 +12,6 @@ enum SoundId {
 };
 
 // Starts the effect once on the first free mixing channel; dropped silently when all are busy.
-// Any id other than 0, 1, 2 and 4 plays the tick. Called by destroy_robot, launch_discus, play_level.
+// Any id other than 0, 1, 2 and 4 plays the tick. Called by destroy_robot, launch_discus,
+// play_level.
 void play_sound(int id);

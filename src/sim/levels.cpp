@@ -205,8 +205,7 @@ static const char LEVEL_MAPS[LEVEL_COUNT * CELL_COUNT + 1] =
     "#.#.....#.#.#.$.#.#"
     "#.#####.#.#.#####.#"
     "#........4........#"
-    "###################"
-    ;
+    "###################";
 
 const char *level_map(int32_t m)
 {

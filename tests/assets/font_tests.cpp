@@ -14,12 +14,12 @@ namespace {
 constexpr int SMALL_POINTS = 20;
 constexpr int LARGE_POINTS = 52;
 constexpr int PANEL_TEXT_MAX_WIDTH = 91;
-constexpr int CELL_HEIGHT = 24;  // the small line sits in the panel beside one maze row
+constexpr int CELL_HEIGHT = 24; // the small line sits in the panel beside one maze row
 constexpr int BANNER_MAX_WIDTH = 639;
 constexpr int BANNER_MAX_HEIGHT = 479;
 constexpr int HIGHEST_LEVEL = 9999;
 
-const char* const BANNERS[] = {"QUILLVEX", "YOU FAIL IT!", "KICKTUSH!", "PAUSED"};
+const char *const BANNERS[] = {"QUILLVEX", "YOU FAIL IT!", "KICKTUSH!", "PAUSED"};
 
 struct Size {
     int w = -1;
@@ -27,7 +27,7 @@ struct Size {
 };
 
 class FontTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
@@ -36,8 +36,10 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        if (small) TTF_CloseFont(small);
-        if (large) TTF_CloseFont(large);
+        if (small)
+            TTF_CloseFont(small);
+        if (large)
+            TTF_CloseFont(large);
         small = large = nullptr;
         TTF_Quit();
     }
@@ -47,19 +49,19 @@ protected:
         ASSERT_NE(large, nullptr) << TTF_GetError();
     }
 
-    static Size measure(TTF_Font* font, const std::string& text)
+    static Size measure(TTF_Font *font, const std::string &text)
     {
         Size s;
         EXPECT_EQ(TTF_SizeText(font, text.c_str(), &s.w, &s.h), 0) << text;
         return s;
     }
 
-    static TTF_Font* small;
-    static TTF_Font* large;
+    static TTF_Font *small;
+    static TTF_Font *large;
 };
 
-TTF_Font* FontTest::small = nullptr;
-TTF_Font* FontTest::large = nullptr;
+TTF_Font *FontTest::small = nullptr;
+TTF_Font *FontTest::large = nullptr;
 
 TEST_F(FontTest, EveryLevelLineFitsTheLeftPanel)
 {
@@ -72,7 +74,8 @@ TEST_F(FontTest, EveryLevelLineFitsTheLeftPanel)
             widest_level = level;
         }
     }
-    RecordProperty("widest_level_line", "LEVEL " + std::to_string(widest_level) + " " + std::to_string(widest));
+    RecordProperty("widest_level_line",
+                   "LEVEL " + std::to_string(widest_level) + " " + std::to_string(widest));
     EXPECT_LE(widest, PANEL_TEXT_MAX_WIDTH) << "LEVEL " << widest_level;
     EXPECT_GT(widest, 0);
 }
@@ -87,7 +90,7 @@ TEST_F(FontTest, SmallLineFitsOneRow)
 
 TEST_F(FontTest, BannersFitTheScreen)
 {
-    for (const char* text : BANNERS) {
+    for (const char *text : BANNERS) {
         const Size s = measure(large, text);
         RecordProperty(text, std::to_string(s.w) + "x" + std::to_string(s.h));
         EXPECT_GT(s.w, 0) << text;
@@ -100,10 +103,10 @@ TEST_F(FontTest, BannersFitTheScreen)
 TEST_F(FontTest, RendersLatinOneText)
 {
     const SDL_Color red = {250, 16, 0, 0};
-    SDL_Surface* rendered = TTF_RenderText_Blended(small, "LEVEL 10", red);
+    SDL_Surface *rendered = TTF_RenderText_Blended(small, "LEVEL 10", red);
     ASSERT_NE(rendered, nullptr) << TTF_GetError();
     EXPECT_EQ(rendered->w, measure(small, "LEVEL 10").w);
     SDL_FreeSurface(rendered);
 }
 
-}  // namespace
+} // namespace

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const MODULE = "repbeat.it";
+const char *const MODULE = "repbeat.it";
 constexpr double MIN_LOOP_SECONDS = 8.0;
 
 // ---- layout -----------------------------------------------------------------------------
@@ -32,7 +32,7 @@ constexpr uint32_t FLAG_INSTRUMENTS = 0x04;
 constexpr uint8_t ORDER_END = 255, ORDER_SKIP = 254;
 
 class ModuleLayout : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         bytes = read_bytes(asset_path(MODULE));
@@ -43,8 +43,14 @@ protected:
         patterns = read_u16le(bytes, PATNUM_AT);
     }
 
-    size_t sample_offset(uint32_t i) const { return read_u32le(bytes, ORDERS_AT + orders + 4 * i); }
-    size_t pattern_offset(uint32_t i) const { return read_u32le(bytes, ORDERS_AT + orders + 4 * (samples + i)); }
+    size_t sample_offset(uint32_t i) const
+    {
+        return read_u32le(bytes, ORDERS_AT + orders + 4 * i);
+    }
+    size_t pattern_offset(uint32_t i) const
+    {
+        return read_u32le(bytes, ORDERS_AT + orders + 4 * (samples + i));
+    }
 
     std::vector<uint8_t> bytes;
     uint32_t orders = 0, samples = 0, patterns = 0;
@@ -61,16 +67,20 @@ TEST_F(ModuleLayout, HeaderIsSampleModeIt214)
     EXPECT_EQ(bytes.at(ORDERS_AT + orders - 1), ORDER_END);
     for (uint32_t i = 0; i + 1 < orders; ++i) {
         const uint8_t order = bytes.at(ORDERS_AT + i);
-        EXPECT_TRUE(order < patterns || order == ORDER_SKIP) << "order " << i << " names pattern " << int(order);
+        EXPECT_TRUE(order < patterns || order == ORDER_SKIP)
+            << "order " << i << " names pattern " << int(order);
     }
 }
 
 TEST_F(ModuleLayout, SamplesAreSignedWithDataInsideTheFile)
 {
-    constexpr uint8_t DATA_PRESENT = 0x01, SIXTEEN_BIT = 0x02, STEREO = 0x04, COMPRESSED = 0x08, LOOP = 0x10;
+    constexpr uint8_t DATA_PRESENT = 0x01, SIXTEEN_BIT = 0x02, STEREO = 0x04, COMPRESSED = 0x08,
+                      LOOP = 0x10;
     for (uint32_t i = 0; i < samples; ++i) {
         const size_t at = sample_offset(i);
-        ASSERT_EQ(std::string(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4), "IMPS");
+        ASSERT_EQ(std::string(bytes.begin() + static_cast<long>(at),
+                              bytes.begin() + static_cast<long>(at) + 4),
+                  "IMPS");
         const uint8_t flags = bytes.at(at + 0x12);
         EXPECT_TRUE(flags & DATA_PRESENT) << "sample " << i;
         EXPECT_FALSE(flags & (STEREO | COMPRESSED)) << "sample " << i;
@@ -150,9 +160,9 @@ TEST_F(ModuleLayout, LoopLastsAtLeastEightSeconds)
 
 std::atomic<int> mixed_peak{0};
 
-void track_peak(void*, Uint8* stream, int len)
+void track_peak(void *, Uint8 *stream, int len)
 {
-    const Sint16* s = reinterpret_cast<const Sint16*>(stream);
+    const Sint16 *s = reinterpret_cast<const Sint16 *>(stream);
     int biggest = mixed_peak.load();
     for (int i = 0; i < len / 2; ++i) {
         biggest = std::max(biggest, std::abs(static_cast<int>(s[i])));
@@ -165,7 +175,7 @@ TEST(ModuleThroughMixer, LoadsAndLoopsAudibly)
     use_dummy_sdl_drivers();
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 256), 0) << Mix_GetError();
-    Mix_Music* music = Mix_LoadMUS(asset_path(MODULE).c_str());
+    Mix_Music *music = Mix_LoadMUS(asset_path(MODULE).c_str());
     ASSERT_NE(music, nullptr) << Mix_GetError();
     EXPECT_EQ(Mix_GetMusicType(music), MUS_MOD);
     mixed_peak = 0;
@@ -191,7 +201,7 @@ struct Rendered {
     std::vector<int16_t> samples;
 };
 
-Rendered read_pcm16_wav(const std::string& path)
+Rendered read_pcm16_wav(const std::string &path)
 {
     Rendered out;
     const std::vector<uint8_t> b = read_bytes(path);
@@ -199,7 +209,8 @@ Rendered read_pcm16_wav(const std::string& path)
         return out;
     }
     for (size_t at = 12; at + 8 <= b.size();) {
-        const std::string id(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4);
+        const std::string id(b.begin() + static_cast<long>(at),
+                             b.begin() + static_cast<long>(at) + 4);
         const size_t size = read_u32le(b, at + 4);
         const size_t body = at + 8;
         if (id == "fmt " && read_u16le(b, body + 14) == 16) {
@@ -215,10 +226,10 @@ Rendered read_pcm16_wav(const std::string& path)
     return out;
 }
 
-std::string run_and_capture(const std::string& command)
+std::string run_and_capture(const std::string &command)
 {
     std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE *pipe = popen(command.c_str(), "r");
     if (!pipe) {
         return "cannot start: " + command;
     }
@@ -236,19 +247,20 @@ std::string run_and_capture(const std::string& command)
 
 std::string lowercase(std::string s)
 {
-    for (char& c : s) {
+    for (char &c : s) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return s;
 }
 
 // openmpt123 prints "Duration...: MM:SS.mmm"; -1 when the line is missing.
-double reported_duration(const std::string& output)
+double reported_duration(const std::string &output)
 {
     const size_t at = output.find("Duration...:");
     int minutes = 0;
     double seconds = 0.0;
-    if (at == std::string::npos || std::sscanf(output.c_str() + at, "Duration...: %d:%lf", &minutes, &seconds) != 2) {
+    if (at == std::string::npos ||
+        std::sscanf(output.c_str() + at, "Duration...: %d:%lf", &minutes, &seconds) != 2) {
         return -1.0;
     }
     return minutes * 60 + seconds;
@@ -257,15 +269,18 @@ double reported_duration(const std::string& output)
 TEST(ModuleThroughOpenmpt, RendersCleanlyAndAudibly)
 {
     const std::string program = OPENMPT123_PROGRAM;
-    ASSERT_TRUE(std::filesystem::exists(program)) << "openmpt123 not found (Debian package openmpt123)";
+    ASSERT_TRUE(std::filesystem::exists(program))
+        << "openmpt123 not found (Debian package openmpt123)";
     char dir_template[] = "/tmp/quillvex-render-XXXXXX";
     ASSERT_NE(mkdtemp(dir_template), nullptr);
     const std::filesystem::path dir = dir_template;
     const std::filesystem::path copy = dir / MODULE;
     std::filesystem::copy_file(asset_path(MODULE), copy);
 
-    const std::string output = run_and_capture("'" + program + "' --render --output-type wav --no-float --force "
-                                               "--samplerate 22050 '" + copy.string() + "' 2>&1");
+    const std::string output = run_and_capture("'" + program +
+                                               "' --render --output-type wav --no-float --force "
+                                               "--samplerate 22050 '" +
+                                               copy.string() + "' 2>&1");
     const Rendered wav = read_pcm16_wav(copy.string() + ".wav");
     std::filesystem::remove_all(dir);
 
@@ -282,9 +297,10 @@ TEST(ModuleThroughOpenmpt, RendersCleanlyAndAudibly)
         sum += static_cast<double>(v) * v;
         peak = std::max(peak, std::abs(static_cast<int>(v)));
     }
-    const double rms = std::sqrt(sum / static_cast<double>(std::max<size_t>(1, wav.samples.size()))) / 32768.0;
+    const double rms =
+        std::sqrt(sum / static_cast<double>(std::max<size_t>(1, wav.samples.size()))) / 32768.0;
     EXPECT_GT(rms, 0.02) << "rendered music is nearly silent";
     EXPECT_LT(peak, 32767) << "rendered music clips";
 }
 
-}  // namespace
+} // namespace

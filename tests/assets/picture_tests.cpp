@@ -25,29 +25,38 @@ struct Rgb {
     int r, g, b;
 };
 
-bool is_key(Rgb c) { return c.r == 252 && c.g == 252 && c.b == 252; }
+bool is_key(Rgb c)
+{
+    return c.r == 252 && c.g == 252 && c.b == 252;
+}
 
-int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+int distance(Rgb a, Rgb b)
+{
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
 
 struct PictureCase {
-    const char* file;
+    const char *file;
     bool keyed;
 };
 
 // Names the case in failure messages instead of a dump of its bytes.
-void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const PictureCase &c, std::ostream *os)
+{
+    *os << c.file;
+}
 
 const PictureCase PICTURES[] = {
-    {"floor.png", false},   {"wall.png", false},    {"robot.png", true},
-    {"ball.png", true},     {"discus-h.png", true}, {"discus-v.png", true},
+    {"floor.png", false}, {"wall.png", false},    {"robot.png", true},
+    {"ball.png", true},   {"discus-h.png", true}, {"discus-v.png", true},
 };
 
 // A picture's pixels, row by row, read through SDL_image like the game reads them.
 class Picture {
-public:
-    explicit Picture(const char* file)
+  public:
+    explicit Picture(const char *file)
     {
-        SDL_Surface* s = IMG_Load(asset_path(file).c_str());
+        SDL_Surface *s = IMG_Load(asset_path(file).c_str());
         if (!s) {
             return;
         }
@@ -63,18 +72,32 @@ public:
         SDL_FreeSurface(s);
     }
 
-    bool loaded() const { return !pixels_.empty(); }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    Rgb at(int x, int y) const { return pixels_[static_cast<size_t>(x + width_ * y)]; }
-
-private:
-    static Rgb read_pixel(SDL_Surface* s, int x, int y)
+    bool loaded() const
     {
-        const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+        return !pixels_.empty();
+    }
+    int width() const
+    {
+        return width_;
+    }
+    int height() const
+    {
+        return height_;
+    }
+    Rgb at(int x, int y) const
+    {
+        return pixels_[static_cast<size_t>(x + width_ * y)];
+    }
+
+  private:
+    static Rgb read_pixel(SDL_Surface *s, int x, int y)
+    {
+        const Uint8 *p =
+            static_cast<const Uint8 *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
         Uint32 value = 0;
         for (int i = 0; i < s->format->BytesPerPixel; ++i) {
-            const int shift = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 8 * i : 8 * (s->format->BytesPerPixel - 1 - i);
+            const int shift =
+                SDL_BYTEORDER == SDL_LIL_ENDIAN ? 8 * i : 8 * (s->format->BytesPerPixel - 1 - i);
             value |= static_cast<Uint32>(p[i]) << shift;
         }
         Uint8 r, g, b;
@@ -89,13 +112,13 @@ private:
 
 // Key pixels connected to the picture's edge through other key pixels: what shows the
 // maze around the actor. A key pixel that is not among them would punch a hole in the actor.
-std::vector<bool> outer_key_region(const Picture& p)
+std::vector<bool> outer_key_region(const Picture &p)
 {
     std::vector<bool> reached(TILE * TILE, false);
     std::vector<int> todo;
     for (int i = 0; i < TILE; ++i) {
         const int edge[4][2] = {{i, 0}, {i, TILE - 1}, {0, i}, {TILE - 1, i}};
-        for (const auto& e : edge) {
+        for (const auto &e : edge) {
             todo.push_back(e[0] + TILE * e[1]);
         }
     }
@@ -108,15 +131,19 @@ std::vector<bool> outer_key_region(const Picture& p)
             continue;
         }
         reached[static_cast<size_t>(at)] = true;
-        if (x > 0) todo.push_back(at - 1);
-        if (x < TILE - 1) todo.push_back(at + 1);
-        if (y > 0) todo.push_back(at - TILE);
-        if (y < TILE - 1) todo.push_back(at + TILE);
+        if (x > 0)
+            todo.push_back(at - 1);
+        if (x < TILE - 1)
+            todo.push_back(at + 1);
+        if (y > 0)
+            todo.push_back(at - TILE);
+        if (y < TILE - 1)
+            todo.push_back(at + TILE);
     }
     return reached;
 }
 
-Rgb average_opaque(const Picture& p)
+Rgb average_opaque(const Picture &p)
 {
     long sum[3] = {0, 0, 0};
     long n = 0;
@@ -131,18 +158,22 @@ Rgb average_opaque(const Picture& p)
             }
         }
     }
-    return n ? Rgb{static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)}
+    return n ? Rgb{static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n),
+                   static_cast<int>(sum[2] / n)}
              : Rgb{0, 0, 0};
 }
 
 class PictureTest : public ::testing::TestWithParam<PictureCase> {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         use_dummy_sdl_drivers();
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     }
-    static void TearDownTestSuite() { SDL_Quit(); }
+    static void TearDownTestSuite()
+    {
+        SDL_Quit();
+    }
 };
 
 TEST_P(PictureTest, IsAnRgbPngWithoutAlpha)
@@ -178,7 +209,8 @@ TEST_P(PictureTest, KeyColourOnlyAroundTheActor)
                 continue;
             }
             ++key_pixels;
-            EXPECT_TRUE(outer[static_cast<size_t>(x + TILE * y)]) << "key colour inside the actor at " << x << "," << y;
+            EXPECT_TRUE(outer[static_cast<size_t>(x + TILE * y)])
+                << "key colour inside the actor at " << x << "," << y;
         }
     }
     if (GetParam().keyed) {
@@ -186,7 +218,8 @@ TEST_P(PictureTest, KeyColourOnlyAroundTheActor)
         EXPECT_LT(key_pixels, TILE * TILE * 4 / 5) << "the actor is barely there";
         for (int y = TILE / 2 - 2; y < TILE / 2 + 2; ++y) {
             for (int x = TILE / 2 - 2; x < TILE / 2 + 2; ++x) {
-                EXPECT_FALSE(is_key(p.at(x, y))) << "middle of the actor transparent at " << x << "," << y;
+                EXPECT_FALSE(is_key(p.at(x, y)))
+                    << "middle of the actor transparent at " << x << "," << y;
             }
         }
     } else {
@@ -195,10 +228,10 @@ TEST_P(PictureTest, KeyColourOnlyAroundTheActor)
 }
 
 // "discus-h.png" becomes the test name "discush".
-std::string case_name(const ::testing::TestParamInfo<PictureCase>& info)
+std::string case_name(const ::testing::TestParamInfo<PictureCase> &info)
 {
     std::string name;
-    for (const char* c = info.param.file; *c && *c != '.'; ++c) {
+    for (const char *c = info.param.file; *c && *c != '.'; ++c) {
         if (std::isalnum(static_cast<unsigned char>(*c))) {
             name += *c;
         }
@@ -210,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(All, PictureTest, ::testing::ValuesIn(PICTURES), case_n
 
 // Mean colour step between two neighbouring columns (or rows), the second taken from the
 // next tile when it wraps: a seam shows up as a step larger than any inside the tile.
-int column_step(const Picture& p, int x)
+int column_step(const Picture &p, int x)
 {
     int sum = 0;
     for (int y = 0; y < TILE; ++y) {
@@ -219,7 +252,7 @@ int column_step(const Picture& p, int x)
     return sum / TILE;
 }
 
-int row_step(const Picture& p, int y)
+int row_step(const Picture &p, int y)
 {
     int sum = 0;
     for (int x = 0; x < TILE; ++x) {
@@ -244,7 +277,8 @@ TEST_P(TilingTest, RepeatsWithoutSeams)
     EXPECT_LE(row_step(p, TILE - 1), inner_rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Background, TilingTest, ::testing::Values(PICTURES[0], PICTURES[1]), case_name);
+INSTANTIATE_TEST_SUITE_P(Background, TilingTest, ::testing::Values(PICTURES[0], PICTURES[1]),
+                         case_name);
 
 // Each actor must stand out from both backgrounds and from the other actors.
 TEST(PictureContrast, ActorsDifferFromBackgroundsAndEachOther)
@@ -252,7 +286,7 @@ TEST(PictureContrast, ActorsDifferFromBackgroundsAndEachOther)
     const int MIN_DISTANCE = 60;
     use_dummy_sdl_drivers();
     std::vector<Rgb> means;
-    for (const PictureCase& c : PICTURES) {
+    for (const PictureCase &c : PICTURES) {
         const Picture p(c.file);
         ASSERT_TRUE(p.loaded()) << c.file;
         means.push_back(average_opaque(p));
@@ -265,9 +299,10 @@ TEST(PictureContrast, ActorsDifferFromBackgroundsAndEachOther)
             if (a == DISCUS_V && b == DISCUS_V - 1) {
                 continue;
             }
-            EXPECT_GE(distance(means[a], means[b]), MIN_DISTANCE) << PICTURES[a].file << " vs " << PICTURES[b].file;
+            EXPECT_GE(distance(means[a], means[b]), MIN_DISTANCE)
+                << PICTURES[a].file << " vs " << PICTURES[b].file;
         }
     }
 }
 
-}  // namespace
+} // namespace

@@ -16,14 +16,18 @@ namespace {
 constexpr int RATE = 22050;
 
 struct SoundCase {
-    const char* file;
+    const char *file;
     double max_seconds;
 };
 
-void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const SoundCase &c, std::ostream *os)
+{
+    *os << c.file;
+}
 
 const SoundCase SOUNDS[] = {
-    {"ball.wav", 1.5}, {"discus.wav", 1.5}, {"robot.wav", 1.5}, {"tick.wav", 0.1}, {"timeup.wav", 1.5},
+    {"ball.wav", 1.5}, {"discus.wav", 1.5}, {"robot.wav", 1.5},
+    {"tick.wav", 0.1}, {"timeup.wav", 1.5},
 };
 
 struct Sound {
@@ -32,24 +36,27 @@ struct Sound {
     std::vector<Sint16> samples;
 };
 
-Sound load(const char* file)
+Sound load(const char *file)
 {
     Sound sound;
-    Uint8* data = nullptr;
+    Uint8 *data = nullptr;
     Uint32 length = 0;
     if (!SDL_LoadWAV(asset_path(file).c_str(), &sound.format, &data, &length)) {
         return sound;
     }
-    const Sint16* first = reinterpret_cast<const Sint16*>(data);
+    const Sint16 *first = reinterpret_cast<const Sint16 *>(data);
     sound.samples.assign(first, first + length / sizeof(Sint16));
     SDL_FreeWAV(data);
     sound.loaded = true;
     return sound;
 }
 
-double seconds(const Sound& s) { return static_cast<double>(s.samples.size()) / s.format.channels / s.format.freq; }
+double seconds(const Sound &s)
+{
+    return static_cast<double>(s.samples.size()) / s.format.channels / s.format.freq;
+}
 
-int peak(const Sound& s)
+int peak(const Sound &s)
 {
     int biggest = 0;
     for (Sint16 v : s.samples) {
@@ -58,17 +65,18 @@ int peak(const Sound& s)
     return biggest;
 }
 
-double rms(const Sound& s)
+double rms(const Sound &s)
 {
     double sum = 0.0;
     for (Sint16 v : s.samples) {
         sum += static_cast<double>(v) * v;
     }
-    return s.samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(s.samples.size())) / 32768.0;
+    return s.samples.empty() ? 0.0
+                             : std::sqrt(sum / static_cast<double>(s.samples.size())) / 32768.0;
 }
 
 // Sign changes a second: a rough measure of where a sound's energy sits in the spectrum.
-double crossings_per_second(const Sound& s)
+double crossings_per_second(const Sound &s)
 {
     int changes = 0;
     for (size_t i = 1; i < s.samples.size(); ++i) {
@@ -99,7 +107,7 @@ TEST_P(SoundTest, IsAudibleWithoutClipping)
     EXPECT_LT(rms(s), 0.5);
 }
 
-std::string case_name(const ::testing::TestParamInfo<SoundCase>& info)
+std::string case_name(const ::testing::TestParamInfo<SoundCase> &info)
 {
     const std::string file = info.param.file;
     return file.substr(0, file.find('.'));
@@ -112,19 +120,22 @@ TEST(SoundSet, EffectsAreDistinct)
 {
     const double CLEAR_RATIO = 1.2;
     std::vector<Sound> sounds;
-    for (const SoundCase& c : SOUNDS) {
+    for (const SoundCase &c : SOUNDS) {
         sounds.push_back(load(c.file));
         ASSERT_TRUE(sounds.back().loaded) << c.file;
     }
-    auto ratio = [](double a, double b) { return std::max(a, b) / std::min(a, b); };
+    auto ratio = [](double a, double b) {
+        return std::max(a, b) / std::min(a, b);
+    };
     for (size_t a = 0; a < sounds.size(); ++a) {
         for (size_t b = 0; b < a; ++b) {
             const double length_ratio = ratio(seconds(sounds[a]), seconds(sounds[b]));
-            const double pitch_ratio = ratio(crossings_per_second(sounds[a]), crossings_per_second(sounds[b]));
+            const double pitch_ratio =
+                ratio(crossings_per_second(sounds[a]), crossings_per_second(sounds[b]));
             EXPECT_TRUE(length_ratio >= CLEAR_RATIO || pitch_ratio >= CLEAR_RATIO)
                 << SOUNDS[a].file << " vs " << SOUNDS[b].file;
         }
     }
 }
 
-}  // namespace
+} // namespace

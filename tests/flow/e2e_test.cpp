@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "gtest/gtest.h"
 #include "screen_image.h"
 #include "support/process.h"
 #include "support/xvfb.h"
+#include "gtest/gtest.h"
 
 namespace {
 
@@ -31,8 +31,9 @@ const int LEFT_PANEL_X = 0;
 const int RIGHT_PANEL_X = 548;
 const std::string FONT = QUILLVEX_RUN_DIR "/font.ttf";
 const std::vector<std::string> ASSETS = {
-    "font.ttf",  "repbeat.it", "ball.wav", "discus.wav", "robot.wav",    "tick.wav",    "timeup.wav",
-    "floor.png", "wall.png",   "robot.png", "ball.png",  "discus-h.png", "discus-v.png",
+    "font.ttf", "repbeat.it",   "ball.wav",     "discus.wav", "robot.wav",
+    "tick.wav", "timeup.wav",   "floor.png",    "wall.png",   "robot.png",
+    "ball.png", "discus-h.png", "discus-v.png",
 };
 const std::string START_LINES = "Joy inicializado: \nJoyerror: \n";
 
@@ -58,16 +59,16 @@ std::set<std::string> bmps_in(const std::string &folder)
 int banner_mismatches(const ScreenImage &img, const std::string &text)
 {
     TextMask t = render_text(FONT, BANNER_POINTS, text);
-    return mismatches(img, 0, 0, img.width, img.height, t, 320 - t.width / 2, 240 - t.height / 2, MESSAGE_INK,
-                      BACKGROUND);
+    return mismatches(img, 0, 0, img.width, img.height, t, 320 - t.width / 2, 240 - t.height / 2,
+                      MESSAGE_INK, BACKGROUND);
 }
 
 // Compares the whole width of a panel's text strip with text placed as the game places it.
 int panel_mismatches(const ScreenImage &img, int panel_x, const std::string &text)
 {
     TextMask t = render_text(FONT, PANEL_POINTS, text);
-    return mismatches(img, panel_x, PANEL_TEXT_Y, PANEL_WIDTH, t.height, t, panel_x + (PANEL_WIDTH - t.width) / 2,
-                      PANEL_TEXT_Y, PANEL_INK, BACKGROUND);
+    return mismatches(img, panel_x, PANEL_TEXT_Y, PANEL_WIDTH, t.height, t,
+                      panel_x + (PANEL_WIDTH - t.width) / 2, PANEL_TEXT_Y, PANEL_INK, BACKGROUND);
 }
 
 // The seconds the right panel shows, or -1 when it shows no number of the clock.
@@ -92,7 +93,7 @@ int pause_ink(const ScreenImage &img)
 
 // One run of a game binary in a folder of its own with copies of the assets.
 class GameOnScreen : public testing::Test {
-protected:
+  protected:
     Xvfb x{24};
     std::string folder;
     std::unique_ptr<Child> game;
@@ -113,9 +114,10 @@ protected:
     void start(const std::string &binary)
     {
         // Under the sanitizers the project's suppressions hold, even when ctest runs alone.
-        game.reset(new Child(binary, folder,
-                             {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                              "LSAN_OPTIONS=print_suppressions=0:suppressions=" QUILLVEX_LSAN_SUPPRESSIONS}));
+        game.reset(new Child(
+            binary, folder,
+            {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+             "LSAN_OPTIONS=print_suppressions=0:suppressions=" QUILLVEX_LSAN_SUPPRESSIONS}));
         ASSERT_TRUE(game->wait_for_output("Joy inicializado: ", 10000));
     }
 
@@ -136,7 +138,8 @@ protected:
     }
 
     // Dumps the X screen until it satisfies the test or time runs out; the last dump.
-    ScreenImage wait_for_screen(const std::function<bool(const ScreenImage &)> &wanted, int timeout_ms)
+    ScreenImage wait_for_screen(const std::function<bool(const ScreenImage &)> &wanted,
+                                int timeout_ms)
     {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         ScreenImage img = grab();
@@ -158,7 +161,8 @@ protected:
             for (const std::string &name : bmps_in(folder)) {
                 struct stat st;
                 std::string path = folder + "/" + name;
-                if (!before.count(name) && stat(path.c_str(), &st) == 0 && st.st_size >= 640 * 480 * 3)
+                if (!before.count(name) && stat(path.c_str(), &st) == 0 &&
+                    st.st_size >= 640 * 480 * 3)
                     load_bmp(path, img);
             }
         }
@@ -176,7 +180,8 @@ TEST_F(GameOnScreen, TitleLevelPauseQuitToTitleAndLeave)
     start(QUILLVEX_BINARY);
     ScreenImage title = wait_for_screen(is_title, 5000);
     ASSERT_EQ(title.width, 640);
-    EXPECT_EQ(banner_mismatches(title, "QUILLVEX"), 0) << "the title must stand alone on the background";
+    EXPECT_EQ(banner_mismatches(title, "QUILLVEX"), 0)
+        << "the title must stand alone on the background";
 
     press("space");
     // The clock appears at the end of the first tick.
@@ -184,7 +189,8 @@ TEST_F(GameOnScreen, TitleLevelPauseQuitToTitleAndLeave)
     ScreenImage playing = screenshot();
     ASSERT_EQ(playing.width, 640) << "no F2 screenshot appeared";
     EXPECT_EQ(panel_mismatches(playing, LEFT_PANEL_X, "LEVEL 1"), 0);
-    EXPECT_NE(panel_mismatches(playing, LEFT_PANEL_X, "LEVEL 2"), 0) << "the comparison tells levels apart";
+    EXPECT_NE(panel_mismatches(playing, LEFT_PANEL_X, "LEVEL 2"), 0)
+        << "the comparison tells levels apart";
     int before_pause = clock_shown(playing);
     EXPECT_GE(before_pause, 55);
     EXPECT_LE(before_pause, 60);
@@ -208,13 +214,15 @@ TEST_F(GameOnScreen, TitleLevelPauseQuitToTitleAndLeave)
     EXPECT_EQ(panel_mismatches(resumed, LEFT_PANEL_X, "LEVEL 1"), 0);
 
     press("Escape");
-    EXPECT_TRUE(is_title(wait_for_screen(is_title, 3000))) << "Escape during play must return to the title";
+    EXPECT_TRUE(is_title(wait_for_screen(is_title, 3000)))
+        << "Escape during play must return to the title";
 
     press("Escape");
     ChildResult result = game->finish(5000);
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.exit_status, 0) << "the menu program is absent, so the failed exec ends with 0";
+    EXPECT_EQ(result.exit_status, 0)
+        << "the menu program is absent, so the failed exec ends with 0";
     EXPECT_EQ(result.out, START_LINES);
     EXPECT_EQ(result.err, "");
 }
@@ -225,7 +233,8 @@ TEST_F(GameOnScreen, LeavingHandsOverToTheMenuProgram)
     const std::string record = menu_dir + "/handover.txt";
     mkdir(menu_dir.c_str(), 0755);
     unlink(record.c_str());
-    write_file(menu_dir + "/gp2xmenu", "#!/bin/sh\n{ pwd; echo \"$0\"; echo \"$#\"; } > " + record + "\n");
+    write_file(menu_dir + "/gp2xmenu",
+               "#!/bin/sh\n{ pwd; echo \"$0\"; echo \"$#\"; } > " + record + "\n");
     chmod((menu_dir + "/gp2xmenu").c_str(), 0755);
 
     start(QUILLVEX_MENUTEST_BINARY);

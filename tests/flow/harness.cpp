@@ -111,7 +111,8 @@ void discard_events()
 
 static Uint32 pixel_at(SDL_Surface *s, int x, int y)
 {
-    const Uint8 *p = static_cast<const Uint8 *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    const Uint8 *p =
+        static_cast<const Uint8 *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
     Uint32 v = 0;
     memcpy(&v, p, s->format->BytesPerPixel);
     return v;

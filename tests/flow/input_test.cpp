@@ -11,15 +11,15 @@
 #include "SDL_mixer.h"
 #include "flow/play.h"
 #include "gfx/display.h"
-#include "gtest/gtest.h"
 #include "harness.h"
 #include "platform/input.h"
 #include "support/process.h"
+#include "gtest/gtest.h"
 
 namespace {
 
 class InputTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         discard_events();
@@ -56,8 +56,11 @@ TEST_F(InputTest, KeyboardAndJoystickWriteTheDirectionBitsInTheirOwnWays)
         {"arrow release clears it", {key_down(SDLK_UP), key_up(SDLK_UP)}, 0},
         {"arrows add up", {key_down(SDLK_LEFT), key_down(SDLK_DOWN)}, INPUT_LEFT | INPUT_DOWN},
         {"a release clears only its own bit",
-         {key_down(SDLK_LEFT), key_down(SDLK_DOWN), key_up(SDLK_LEFT)}, INPUT_DOWN},
-        {"every arrow", {key_down(SDLK_UP), key_down(SDLK_DOWN), key_down(SDLK_LEFT), key_down(SDLK_RIGHT)}, 15},
+         {key_down(SDLK_LEFT), key_down(SDLK_DOWN), key_up(SDLK_LEFT)},
+         INPUT_DOWN},
+        {"every arrow",
+         {key_down(SDLK_UP), key_down(SDLK_DOWN), key_down(SDLK_LEFT), key_down(SDLK_RIGHT)},
+         15},
         {"d-pad press", {button_down(JOY_RIGHT)}, INPUT_RIGHT},
         {"d-pad release", {button_down(JOY_RIGHT), button_up(JOY_RIGHT)}, 0},
         {"any joystick index", {from_stick(JOY_DOWN, 3)}, INPUT_DOWN},
@@ -66,11 +69,18 @@ TEST_F(InputTest, KeyboardAndJoystickWriteTheDirectionBitsInTheirOwnWays)
         {"so does a volume button", {key_down(SDLK_DOWN), button_down(JOY_VOLUME_UP)}, 0},
         {"an arrow release clears a d-pad bit", {button_down(JOY_UP), key_up(SDLK_UP)}, 0},
         {"the next button event brings it back",
-         {button_down(JOY_UP), key_up(SDLK_UP), button_down(13)}, INPUT_UP},
-        {"d-pad and arrow together", {button_down(JOY_UP), key_down(SDLK_RIGHT)}, INPUT_UP | INPUT_RIGHT},
-        {"until a button event", {button_down(JOY_UP), key_down(SDLK_RIGHT), button_up(10)}, INPUT_UP},
+         {button_down(JOY_UP), key_up(SDLK_UP), button_down(13)},
+         INPUT_UP},
+        {"d-pad and arrow together",
+         {button_down(JOY_UP), key_down(SDLK_RIGHT)},
+         INPUT_UP | INPUT_RIGHT},
+        {"until a button event",
+         {button_down(JOY_UP), key_down(SDLK_RIGHT), button_up(10)},
+         INPUT_UP},
         {"other keys change nothing",
-         {key_down(SDLK_a), key_up(SDLK_a), key_down(SDLK_RETURN), key_up(SDLK_SPACE), key_up(SDLK_ESCAPE)}, 0},
+         {key_down(SDLK_a), key_up(SDLK_a), key_down(SDLK_RETURN), key_up(SDLK_SPACE),
+          key_up(SDLK_ESCAPE)},
+         0},
     };
     for (const FlagsCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,8 +108,8 @@ TEST_F(InputTest, EachDpadButtonOwnsTheCellOfItsDirection)
     const struct {
         int button, dx, dy;
     } cells[] = {
-        {JOY_UP, 0, -1},        {JOY_UP_LEFT, -1, -1}, {JOY_LEFT, -1, 0}, {JOY_DOWN_LEFT, -1, 1},
-        {JOY_DOWN, 0, 1},       {JOY_DOWN_RIGHT, 1, 1}, {JOY_RIGHT, 1, 0}, {JOY_UP_RIGHT, 1, -1},
+        {JOY_UP, 0, -1},  {JOY_UP_LEFT, -1, -1},  {JOY_LEFT, -1, 0}, {JOY_DOWN_LEFT, -1, 1},
+        {JOY_DOWN, 0, 1}, {JOY_DOWN_RIGHT, 1, 1}, {JOY_RIGHT, 1, 0}, {JOY_UP_RIGHT, 1, -1},
     };
     for (const auto &c : cells) {
         SCOPED_TRACE(c.button);
@@ -107,7 +117,8 @@ TEST_F(InputTest, EachDpadButtonOwnsTheCellOfItsDirection)
         set_joystick_button(button_down(c.button), 1);
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                EXPECT_EQ(joystick_held[dy + 1][dx + 1], dx == c.dx && dy == c.dy) << dx << "," << dy;
+                EXPECT_EQ(joystick_held[dy + 1][dx + 1], dx == c.dx && dy == c.dy)
+                    << dx << "," << dy;
         set_joystick_button(button_up(c.button), 0);
         EXPECT_EQ(joystick_held[c.dy + 1][c.dx + 1], 0);
     }
@@ -195,8 +206,8 @@ TEST_F(InputTest, VolumeStepsStayWithinLimitsAndAlwaysReachTheMixer)
 TEST_F(InputTest, VolumeButtonsWorkDuringPlay)
 {
     volume = 50;
-    ASSERT_TRUE(push_events({button_down(JOY_VOLUME_DOWN), button_up(JOY_VOLUME_DOWN),
-                             button_down(JOY_VOLUME_DOWN)}));
+    ASSERT_TRUE(push_events(
+        {button_down(JOY_VOLUME_DOWN), button_up(JOY_VOLUME_DOWN), button_down(JOY_VOLUME_DOWN)}));
     read_input();
     EXPECT_EQ(volume, 30);
     EXPECT_EQ(Mix_VolumeMusic(-1), 30);
@@ -213,7 +224,9 @@ TEST_F(InputTest, AQuitInTheSameDrainCancelsThePauseInEitherOrder)
         {button_down(JOY_QUIT), key_down(SDLK_SPACE)},
     };
     // A pause entered by mistake ends at its first drain instead of waiting forever.
-    scripted.on_sleep = [] { push_events({key_down(SDLK_SPACE)}); };
+    scripted.on_sleep = [] {
+        push_events({key_down(SDLK_SPACE)});
+    };
     for (const auto &drain : drains) {
         SCOPED_TRACE(testing::Message() << "first event type " << int(drain[0].type));
         for (const SDL_Event &e : drain)
@@ -238,10 +251,15 @@ TEST_F(InputTest, ThePauseWaitsForResumeOrQuit)
         {"escape quits", key_down(SDLK_SPACE), {{key_down(SDLK_ESCAPE)}}, -1},
         {"action button resumes", button_down(JOY_ACTION), {{button_down(JOY_ACTION)}}, 0},
         {"quit button quits", button_down(JOY_ACTION), {{button_down(JOY_QUIT)}}, -1},
-        {"a resume then a quit in one drain quits", key_down(SDLK_SPACE),
-         {{key_down(SDLK_SPACE), key_down(SDLK_ESCAPE)}}, -1},
-        {"a quiet drain keeps waiting", key_down(SDLK_SPACE),
-         {{}, {key_up(SDLK_SPACE), button_up(JOY_ACTION), key_down(SDLK_RETURN)}, {key_down(SDLK_SPACE)}},
+        {"a resume then a quit in one drain quits",
+         key_down(SDLK_SPACE),
+         {{key_down(SDLK_SPACE), key_down(SDLK_ESCAPE)}},
+         -1},
+        {"a quiet drain keeps waiting",
+         key_down(SDLK_SPACE),
+         {{},
+          {key_up(SDLK_SPACE), button_up(JOY_ACTION), key_down(SDLK_RETURN)},
+          {key_down(SDLK_SPACE)}},
          INPUT_RIGHT},
     };
     for (const PauseCase &c : cases) {
@@ -261,7 +279,8 @@ TEST_F(InputTest, ThePauseWaitsForResumeOrQuit)
         int banner_pixels = -1;
         scripted.on_sleep = [&] {
             if (banner_pixels < 0)
-                banner_pixels = differing_pixels(get_screen(), get_back_buffer(), banner_rect("PAUSED"));
+                banner_pixels =
+                    differing_pixels(get_screen(), get_back_buffer(), banner_rect("PAUSED"));
             if (sleeps_seen < c.during.size()) {
                 for (const SDL_Event &e : c.during[sleeps_seen])
                     push_event(e);
@@ -272,7 +291,8 @@ TEST_F(InputTest, ThePauseWaitsForResumeOrQuit)
         EXPECT_EQ(scripted.sleeps, std::vector<Uint32>(c.during.size(), 10));
         EXPECT_GT(banner_pixels, 0);
         SDL_Rect whole = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
-        EXPECT_EQ(differing_pixels(get_screen(), get_back_buffer(), whole), 0) << "banner left behind";
+        EXPECT_EQ(differing_pixels(get_screen(), get_back_buffer(), whole), 0)
+            << "banner left behind";
         EXPECT_EQ(pacer_remaining(), TICK_MS) << "the pacer was not restarted on leaving the pause";
     }
 }
@@ -327,8 +347,8 @@ TEST_F(InputTest, TheQuitEventEndsTheProcessAfterTheEventsAheadOfIt)
         {
             if (chdir(folder.c_str()) != 0)
                 abort();
-            push_events({key_down(SDLK_LEFT), button_down(JOY_RIGHT), key_down(SDLK_F2), quit_event(),
-                         key_down(SDLK_F2)});
+            push_events({key_down(SDLK_LEFT), button_down(JOY_RIGHT), key_down(SDLK_F2),
+                         quit_event(), key_down(SDLK_F2)});
             read_input();
         },
         testing::ExitedWithCode(0), "");
@@ -337,7 +357,8 @@ TEST_F(InputTest, TheQuitEventEndsTheProcessAfterTheEventsAheadOfIt)
     ASSERT_EQ(chdir(folder.c_str()), 0);
     shots = screenshots_here();
     EXPECT_EQ(chdir(home.c_str()), 0);
-    EXPECT_EQ(shots.size(), 1u) << "the screenshot ahead of the quit must be taken, the one behind not";
+    EXPECT_EQ(shots.size(), 1u)
+        << "the screenshot ahead of the quit must be taken, the one behind not";
     remove_tree(folder);
     unsetenv("QUILLVEX_FLOW_QUIT_FOLDER");
 }
@@ -369,7 +390,9 @@ TEST_F(InputTest, TheQuitEventEndsThePause)
     EXPECT_EXIT(
         {
             push_events({key_down(SDLK_SPACE)});
-            scripted.on_sleep = [] { push_events({key_down(SDLK_DOWN), quit_event(), key_down(SDLK_SPACE)}); };
+            scripted.on_sleep = [] {
+                push_events({key_down(SDLK_DOWN), quit_event(), key_down(SDLK_SPACE)});
+            };
             read_input();
             // Reached only if the quit was ignored.
             exit(3);
@@ -379,17 +402,20 @@ TEST_F(InputTest, TheQuitEventEndsThePause)
 
 // Thousands of presses and releases of everything without a quit or pause of its own.
 class Flood {
-public:
+  public:
     SDL_Event next()
     {
-        static const SDLKey keys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_RETURN, SDLK_a, SDLK_F1};
+        static const SDLKey keys[] = {SDLK_UP,     SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT,
+                                      SDLK_RETURN, SDLK_a,    SDLK_F1};
         static const int buttons[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 14, 15, 16, 17, 18};
         unsigned pick = rng_();
         if (pick % 2)
             return (pick / 2) % 2 ? key_down(keys[pick / 4 % 7]) : key_up(keys[pick / 4 % 7]);
-        return (pick / 2) % 2 ? button_down(buttons[pick / 4 % 17]) : button_up(buttons[pick / 4 % 17]);
+        return (pick / 2) % 2 ? button_down(buttons[pick / 4 % 17])
+                              : button_up(buttons[pick / 4 % 17]);
     }
-private:
+
+  private:
     std::mt19937 rng_{20240601};
 };
 
@@ -411,7 +437,8 @@ TEST_F(InputTest, AFloodOfEventsNeitherLosesTheQuitNorStopsTheDrain)
     EXPECT_EQ(read_input(), -1);
     EXPECT_GT(total, 5000);
     // Everything released again: nothing of the flood sticks.
-    ASSERT_TRUE(push_events({key_up(SDLK_UP), key_up(SDLK_DOWN), key_up(SDLK_LEFT), key_up(SDLK_RIGHT)}));
+    ASSERT_TRUE(
+        push_events({key_up(SDLK_UP), key_up(SDLK_DOWN), key_up(SDLK_LEFT), key_up(SDLK_RIGHT)}));
     for (int b = 0; b < 8; ++b)
         ASSERT_TRUE(push_event(button_up(b)));
     EXPECT_EQ(read_input(), 0);

@@ -9,7 +9,6 @@
 #include "flow/play.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
-#include "gtest/gtest.h"
 #include "harness.h"
 #include "platform/input.h"
 #include "platform/random.h"
@@ -17,6 +16,7 @@
 #include "sim/levels.h"
 #include "sim/world.h"
 #include "support/sound_recorder.h"
+#include "gtest/gtest.h"
 
 namespace {
 
@@ -52,7 +52,9 @@ TEST(FramePacer, SleepsOnlyWhenMoreThanTwentyMillisecondsRemain)
         pacer_start();
         scripted.ms = 500 + TICK_MS - c.remaining;
         Uint32 last_read = 0;
-        scripted.on_read = [&] { last_read = scripted.ms; };
+        scripted.on_read = [&] {
+            last_read = scripted.ms;
+        };
         EXPECT_EQ(pacer_wait(), 0);
         EXPECT_EQ(scripted.sleeps, c.sleeps);
         // The wait ended at the deadline, not before.
@@ -65,9 +67,9 @@ TEST(BonusLives, PrimeFactorsCountedWithMultiplicity)
 {
     const struct {
         int n, factors;
-    } cases[] = {{-3, 0}, {0, 0}, {1, 0},  {2, 1},  {3, 1},  {7, 1},  {13, 1}, {97, 1},
-                 {4, 2},  {6, 2}, {9, 2},  {25, 2}, {8, 3},  {12, 3}, {20, 3}, {16, 4},
-                 {36, 4}, {48, 5}, {64, 6}, {1000, 6}};
+    } cases[] = {{-3, 0}, {0, 0},  {1, 0},  {2, 1},  {3, 1},  {7, 1},   {13, 1},
+                 {97, 1}, {4, 2},  {6, 2},  {9, 2},  {25, 2}, {8, 3},   {12, 3},
+                 {20, 3}, {16, 4}, {36, 4}, {48, 5}, {64, 6}, {1000, 6}};
     for (const auto &c : cases)
         EXPECT_EQ(count_prime_factors(c.n), c.factors) << c.n;
 }
@@ -76,7 +78,8 @@ TEST(BonusLives, SmallestDivisorUpToTheSquareRoot)
 {
     const struct {
         int n, divisor;
-    } cases[] = {{2, 2}, {3, 3}, {4, 2}, {7, 7}, {9, 3}, {15, 3}, {25, 5}, {49, 7}, {77, 7}, {97, 97}};
+    } cases[] = {{2, 2},  {3, 3},  {4, 2},  {7, 7},  {9, 3},
+                 {15, 3}, {25, 5}, {49, 7}, {77, 7}, {97, 97}};
     for (const auto &c : cases)
         EXPECT_EQ(smallest_divisor(c.n), c.divisor) << c.n;
 }
@@ -84,13 +87,15 @@ TEST(BonusLives, SmallestDivisorUpToTheSquareRoot)
 // Calls the hook once per tick, at the first clock reading after the ball has moved (or been
 // lost): the reading in which the tick's clock is computed.
 class TickWatch {
-public:
+  public:
     std::function<void(int)> at_tick;
     int ticks = 0;
 
     void install()
     {
-        scripted.on_read = [this] { on_read(); };
+        scripted.on_read = [this] {
+            on_read();
+        };
     }
 
     void on_read()
@@ -110,13 +115,13 @@ public:
             at_tick(ticks);
     }
 
-private:
+  private:
     bool started_ = false;
     Actor seen_{};
 };
 
 class PlayTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         discard_events();
@@ -188,12 +193,33 @@ TEST_F(PlayTest, AttemptsSettleIntoLevelLivesAndOutcome)
         {"ball lost", 1, 9, 10, PLAIN, OUTCOME_LIFE_LOST, 1, 8, {SOUND_BALL}},
         {"last ball lost", 1, 1, 10, PLAIN, OUTCOME_TITLE, 1, 9, {SOUND_BALL}},
         {"time-out", 1, 9, 37, PLAIN, OUTCOME_LIFE_LOST, 1, 8, ten_ticks_then(SOUND_TIMEUP)},
-        {"time-out with the last life", 5, 1, 37, TIME_RUNS_OUT_ON_THE_FIRST_TICK, OUTCOME_TITLE, 1, 9,
+        {"time-out with the last life",
+         5,
+         1,
+         37,
+         TIME_RUNS_OUT_ON_THE_FIRST_TICK,
+         OUTCOME_TITLE,
+         1,
+         9,
          {SOUND_TIMEUP}},
-        {"ball lost as time runs out", 1, 9, 10, TIME_RUNS_OUT_WHEN_THE_BALL_IS_LOST, OUTCOME_LIFE_LOST, 1, 8,
+        {"ball lost as time runs out",
+         1,
+         9,
+         10,
+         TIME_RUNS_OUT_WHEN_THE_BALL_IS_LOST,
+         OUTCOME_LIFE_LOST,
+         1,
+         8,
          {SOUND_TIMEUP}},
-        {"level cleared as time runs out", 1, 9, 1, TIME_RUNS_OUT_WHEN_THE_LAST_ROBOT_GOES, OUTCOME_LIFE_LOST,
-         1, 8, {SOUND_TIMEUP}},
+        {"level cleared as time runs out",
+         1,
+         9,
+         1,
+         TIME_RUNS_OUT_WHEN_THE_LAST_ROBOT_GOES,
+         OUTCOME_LIFE_LOST,
+         1,
+         8,
+         {SOUND_TIMEUP}},
     };
     for (const OutcomeCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,9 +228,10 @@ TEST_F(PlayTest, AttemptsSettleIntoLevelLivesAndOutcome)
         bool jumped = false;
         TickWatch watch;
         watch.at_tick = [&](int) {
-            bool due = (c.twist == TIME_RUNS_OUT_WHEN_THE_BALL_IS_LOST && !world.player.alive) ||
-                       (c.twist == TIME_RUNS_OUT_WHEN_THE_LAST_ROBOT_GOES && world.robot_top == 0) ||
-                       c.twist == TIME_RUNS_OUT_ON_THE_FIRST_TICK;
+            bool due =
+                (c.twist == TIME_RUNS_OUT_WHEN_THE_BALL_IS_LOST && !world.player.alive) ||
+                (c.twist == TIME_RUNS_OUT_WHEN_THE_LAST_ROBOT_GOES && world.robot_top == 0) ||
+                c.twist == TIME_RUNS_OUT_ON_THE_FIRST_TICK;
             if (due && !jumped) {
                 scripted.ms += LEVEL_SECONDS * 1000;
                 jumped = true;
@@ -255,7 +282,9 @@ TEST_F(PlayTest, QuittingEndsTheGameSilently)
 TEST_F(PlayTest, QuittingFromThePauseEndsTheGame)
 {
     ASSERT_TRUE(push_events({key_down(SDLK_SPACE)}));
-    scripted.on_sleep = [] { push_events({button_down(JOY_QUIT)}); };
+    scripted.on_sleep = [] {
+        push_events({button_down(JOY_QUIT)});
+    };
     EXPECT_EQ(play(4, 5, 37), OUTCOME_TITLE);
     EXPECT_EQ(level, 1);
     EXPECT_EQ(lives, START_LIVES);
@@ -390,12 +419,14 @@ TEST_F(PlayTest, AFloodOfEventsEveryTickKeepsTheTicksAndTheQuit)
 {
     std::mt19937 rng(7);
     auto next = [&rng]() {
-        static const SDLKey keys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_RETURN, SDLK_b};
+        static const SDLKey keys[] = {SDLK_UP,    SDLK_DOWN,   SDLK_LEFT,
+                                      SDLK_RIGHT, SDLK_RETURN, SDLK_b};
         static const int buttons[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 14, 15, 16, 17, 18};
         unsigned pick = rng();
         if (pick % 2)
             return (pick / 2) % 2 ? key_down(keys[pick / 4 % 6]) : key_up(keys[pick / 4 % 6]);
-        return (pick / 2) % 2 ? button_down(buttons[pick / 4 % 17]) : button_up(buttons[pick / 4 % 17]);
+        return (pick / 2) % 2 ? button_down(buttons[pick / 4 % 17])
+                              : button_up(buttons[pick / 4 % 17]);
     };
     int pushed = 0;
     bool all_queued = true;

@@ -29,10 +29,13 @@ bool load_xwd(const std::string &path, ScreenImage &out)
     std::string data = read_file(path);
     if (data.size() < 100)
         return false;
-    auto field = [&](int k) { return big_endian_word(data, 4 * k); };
+    auto field = [&](int k) {
+        return big_endian_word(data, 4 * k);
+    };
     uint32_t header_size = field(0), format = field(2), width = field(4), height = field(5);
     uint32_t byte_order = field(7), bits_per_pixel = field(11), bytes_per_line = field(12);
-    uint32_t red_mask = field(14), green_mask = field(15), blue_mask = field(16), colours = field(19);
+    uint32_t red_mask = field(14), green_mask = field(15), blue_mask = field(16),
+             colours = field(19);
     const uint32_t ZPIXMAP = 2;
     if (format != ZPIXMAP || bits_per_pixel != 32)
         return false;
@@ -44,10 +47,14 @@ bool load_xwd(const std::string &path, ScreenImage &out)
     out.pixels.assign(width * height, Rgb8{0, 0, 0});
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) {
-            const uint8_t *p = reinterpret_cast<const uint8_t *>(data.data()) + start + y * bytes_per_line + 4 * x;
-            uint32_t v = byte_order == 0 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
-                                         : uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
-            out.pixels[y * width + x] = Rgb8{channel(v, red_mask), channel(v, green_mask), channel(v, blue_mask)};
+            const uint8_t *p =
+                reinterpret_cast<const uint8_t *>(data.data()) + start + y * bytes_per_line + 4 * x;
+            uint32_t v = byte_order == 0 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 |
+                                               uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+                                         : uint32_t(p[3]) | uint32_t(p[2]) << 8 |
+                                               uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
+            out.pixels[y * width + x] =
+                Rgb8{channel(v, red_mask), channel(v, green_mask), channel(v, blue_mask)};
         }
     return true;
 }
@@ -94,7 +101,8 @@ TextMask render_text(const std::string &font_path, int points, const std::string
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x) {
-            Uint32 v = *reinterpret_cast<const Uint32 *>(static_cast<const Uint8 *>(s->pixels) + y * s->pitch + 4 * x);
+            Uint32 v = *reinterpret_cast<const Uint32 *>(static_cast<const Uint8 *>(s->pixels) +
+                                                         y * s->pitch + 4 * x);
             Uint8 r, g, b, a;
             SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
             mask.coverage[y * s->w + x] = a;
@@ -106,11 +114,12 @@ TextMask render_text(const std::string &font_path, int points, const std::string
 
 static bool near(const Rgb8 &a, const Rgb8 &b, int tolerance)
 {
-    return abs(a.r - b.r) <= tolerance && abs(a.g - b.g) <= tolerance && abs(a.b - b.b) <= tolerance;
+    return abs(a.r - b.r) <= tolerance && abs(a.g - b.g) <= tolerance &&
+           abs(a.b - b.b) <= tolerance;
 }
 
-int mismatches(const ScreenImage &image, int x0, int y0, int w, int h, const TextMask &text, int tx, int ty,
-               Rgb8 ink, Rgb8 paper)
+int mismatches(const ScreenImage &image, int x0, int y0, int w, int h, const TextMask &text, int tx,
+               int ty, Rgb8 ink, Rgb8 paper)
 {
     const int ROUNDING = 3;
     int count = 0;
@@ -119,7 +128,8 @@ int mismatches(const ScreenImage &image, int x0, int y0, int w, int h, const Tex
             int a = 0;
             if (x >= tx && x < tx + text.width && y >= ty && y < ty + text.height)
                 a = text.coverage[(y - ty) * text.width + (x - tx)];
-            Rgb8 expected = {paper.r + (ink.r - paper.r) * a / 255, paper.g + (ink.g - paper.g) * a / 255,
+            Rgb8 expected = {paper.r + (ink.r - paper.r) * a / 255,
+                             paper.g + (ink.g - paper.g) * a / 255,
                              paper.b + (ink.b - paper.b) * a / 255};
             count += !near(image.at(x, y), expected, ROUNDING);
         }

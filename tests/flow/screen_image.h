@@ -14,7 +14,10 @@ struct ScreenImage {
     int width = 0;
     int height = 0;
     std::vector<Rgb8> pixels; // row by row
-    const Rgb8 &at(int x, int y) const { return pixels[y * width + x]; }
+    const Rgb8 &at(int x, int y) const
+    {
+        return pixels[y * width + x];
+    }
 };
 
 // An xwd dump of a TrueColor screen; false when the file is not one.
@@ -32,8 +35,8 @@ TextMask render_text(const std::string &font_path, int points, const std::string
 
 // Pixels in the area (x0, y0, w, h) that differ by more than a rounding step from the text
 // drawn at (tx, ty) in colour ink over a plain paper colour.
-int mismatches(const ScreenImage &image, int x0, int y0, int w, int h, const TextMask &text, int tx, int ty,
-               Rgb8 ink, Rgb8 paper);
+int mismatches(const ScreenImage &image, int x0, int y0, int w, int h, const TextMask &text, int tx,
+               int ty, Rgb8 ink, Rgb8 paper);
 // Pixels under the text's fully covered parts that are not the ink colour.
 int ink_missing(const ScreenImage &image, const TextMask &text, int tx, int ty, Rgb8 ink);
 // Pixels of colour c in the area.

@@ -6,16 +6,22 @@
 #include "flow/play.h"
 #include "flow/screens.h"
 #include "gfx/display.h"
-#include "gtest/gtest.h"
 #include "harness.h"
 #include "platform/input.h"
+#include "gtest/gtest.h"
 
 namespace {
 
 class ScreensTest : public testing::Test {
-protected:
-    void SetUp() override { discard_events(); }
-    void TearDown() override { discard_events(); }
+  protected:
+    void SetUp() override
+    {
+        discard_events();
+    }
+    void TearDown() override
+    {
+        discard_events();
+    }
 };
 
 struct ScreenCase {
@@ -43,10 +49,11 @@ TEST_F(ScreensTest, AnswersThePlayersEvents)
         {"return plays on after a win", WON, {key_down(SDLK_RETURN)}, 1},
         {"action plays on after a win", WON, {button_down(JOY_ACTION)}, 1},
         {"quit button leaves after a win", WON, {button_down(JOY_QUIT)}, 0},
-        {"releases and other keys and buttons are ignored", OUTCOME_TITLE,
-         {key_up(SDLK_SPACE), key_up(SDLK_ESCAPE), button_up(JOY_ACTION), button_up(JOY_QUIT), key_down(SDLK_a),
-          key_down(SDLK_F2), key_down(SDLK_LEFT), button_down(JOY_LEFT), button_down(13), button_down(18),
-          key_down(SDLK_ESCAPE)},
+        {"releases and other keys and buttons are ignored",
+         OUTCOME_TITLE,
+         {key_up(SDLK_SPACE), key_up(SDLK_ESCAPE), button_up(JOY_ACTION), button_up(JOY_QUIT),
+          key_down(SDLK_a), key_down(SDLK_F2), key_down(SDLK_LEFT), button_down(JOY_LEFT),
+          button_down(13), button_down(18), key_down(SDLK_ESCAPE)},
          0},
     };
     for (const ScreenCase &c : cases) {
@@ -62,7 +69,8 @@ TEST_F(ScreensTest, EventsAfterTheAnswerStayQueuedAndNothingIsHeld)
 {
     clear_input_flags();
     clear_joystick_state();
-    ASSERT_TRUE(push_events({button_down(JOY_RIGHT), key_down(SDLK_UP), key_down(SDLK_SPACE), key_down(SDLK_ESCAPE)}));
+    ASSERT_TRUE(push_events(
+        {button_down(JOY_RIGHT), key_down(SDLK_UP), key_down(SDLK_SPACE), key_down(SDLK_ESCAPE)}));
     EXPECT_EQ(show_message_screen(OUTCOME_LIFE_LOST), 1);
     EXPECT_EQ(InputFlags, 0);
     EXPECT_EQ(joystick_held[1][2], 0);
@@ -78,7 +86,8 @@ TEST_F(ScreensTest, VolumeButtonsChangeTheMusicAndKeepWaiting)
         int start;
         std::vector<int> buttons;
         int after;
-    } cases[] = {{100, {JOY_VOLUME_UP}, 100}, {100, {JOY_VOLUME_DOWN, JOY_VOLUME_DOWN, JOY_VOLUME_UP}, 90},
+    } cases[] = {{100, {JOY_VOLUME_UP}, 100},
+                 {100, {JOY_VOLUME_DOWN, JOY_VOLUME_DOWN, JOY_VOLUME_UP}, 90},
                  {10, {JOY_VOLUME_DOWN, JOY_VOLUME_DOWN}, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.start);
@@ -99,7 +108,8 @@ TEST_F(ScreensTest, BannersStandAloneOnTheTitleAndOverTheLastFrameOtherwise)
     const struct {
         int outcome;
         const char *text;
-    } cases[] = {{OUTCOME_TITLE, "QUILLVEX"}, {OUTCOME_LIFE_LOST, "YOU FAIL IT!"}, {7, "KICKTUSH!"}};
+    } cases[] = {
+        {OUTCOME_TITLE, "QUILLVEX"}, {OUTCOME_LIFE_LOST, "YOU FAIL IT!"}, {7, "KICKTUSH!"}};
     SDL_Rect whole = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -113,11 +123,15 @@ TEST_F(ScreensTest, BannersStandAloneOnTheTitleAndOverTheLastFrameOtherwise)
         SDL_Rect banner = banner_rect(c.text);
         int inside = differing_pixels(get_screen(), back, banner);
         EXPECT_GT(inside, banner.w * banner.h / 20);
-        EXPECT_EQ(differing_pixels(get_screen(), back, whole), inside) << "drawn outside the banner";
-        Uint32 background = SDL_MapRGB(back->format, BACKGROUND_COLOR.r, BACKGROUND_COLOR.g, BACKGROUND_COLOR.b);
+        EXPECT_EQ(differing_pixels(get_screen(), back, whole), inside)
+            << "drawn outside the banner";
+        Uint32 background =
+            SDL_MapRGB(back->format, BACKGROUND_COLOR.r, BACKGROUND_COLOR.g, BACKGROUND_COLOR.b);
         SDL_LockSurface(back);
         Uint32 at_block = 0;
-        memcpy(&at_block, static_cast<Uint8 *>(back->pixels) + 210 * back->pitch + 110 * back->format->BytesPerPixel,
+        memcpy(&at_block,
+               static_cast<Uint8 *>(back->pixels) + 210 * back->pitch +
+                   110 * back->format->BytesPerPixel,
                back->format->BytesPerPixel);
         SDL_UnlockSurface(back);
         // Only the title clears the picture away first.

@@ -9,9 +9,9 @@
 
 #include "gfx/display.h"
 #include "gfx/text.h"
-#include "gtest/gtest.h"
 #include "process.h"
 #include "xvfb.h"
+#include "gtest/gtest.h"
 
 UpdateLog update_log;
 int allocations;
@@ -110,8 +110,8 @@ Pixel picture_pixel(int image, int u, int v)
 Pixel as_displayed(Pixel c)
 {
     SDL_PixelFormat *f = get_screen()->format;
-    Uint32 p = SDL_MapRGB(f, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
-                          static_cast<Uint8>(c.b));
+    Uint32 p =
+        SDL_MapRGB(f, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b));
     Uint8 r, g, b;
     SDL_GetRGB(p, f, &r, &g, &b);
     return {r, g, b, false};
@@ -194,7 +194,7 @@ struct Folder {
 static Folder run_folder;
 
 class DisplayEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override
     {
         int depth = requested_bits_per_pixel() == 32 ? 24 : 16;

@@ -1,6 +1,6 @@
 // Draws the first frame of a level the way an attempt starts it, with a discus in flight
-// beside the ball and seven lives, and writes the display to a BMP file: for looking at the real pictures.
-// Usage: gfx_snapshot RUN_FOLDER OUT.bmp LEVEL [DEPTH]
+// beside the ball and seven lives, and writes the display to a BMP file: for looking at the real
+// pictures. Usage: gfx_snapshot RUN_FOLDER OUT.bmp LEVEL [DEPTH]
 #include <unistd.h>
 
 #include <cstdio>

@@ -4,9 +4,9 @@
 #include "gfx/display.h"
 #include "gfx/render.h"
 #include "gfx_fixture.h"
-#include "gtest/gtest.h"
 #include "sim/levels.h"
 #include "sim/world.h"
+#include "gtest/gtest.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ SDL_Rect actor_rect(const Actor &a)
 
 std::string describe(const SDL_Rect &r)
 {
-    return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) +
-           "," + std::to_string(r.h) + ")";
+    return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," +
+           std::to_string(r.h) + ")";
 }
 
 std::string describe(const std::vector<SDL_Rect> &rects)
@@ -175,8 +175,11 @@ void draw_first_frame()
 }
 
 class MazeRendering : public ::testing::Test {
-protected:
-    void SetUp() override { reset_update_log(); }
+  protected:
+    void SetUp() override
+    {
+        reset_update_log();
+    }
 };
 
 TEST_F(MazeRendering, FirstFrameOfALevelPaintsEveryCellColumnByColumnThenTheActors)
@@ -237,7 +240,8 @@ TEST_F(MazeRendering, MovedActorsHaveTheirOldCellsRepaintedInColumnOrder)
                  update_log.last);
     // The strips the actors left behind show floor again.
     expect_screen_shows_world();
-    EXPECT_TRUE(same_colour(screen_at_world(72, 84), as_displayed(picture_pixel(IMAGE_FLOOR, 0, 12))));
+    EXPECT_TRUE(
+        same_colour(screen_at_world(72, 84), as_displayed(picture_pixel(IMAGE_FLOOR, 0, 12))));
 }
 
 TEST_F(MazeRendering, DrawWorldAllocatesNothing)
@@ -311,7 +315,7 @@ struct DiscusCase {
 
 const DiscusCase DISCUS_CASES[] = {
     {DIR_UP, IMAGE_DISCUS_V},    {DIR_LEFT, IMAGE_DISCUS_H}, {DIR_DOWN, IMAGE_DISCUS_V},
-    {DIR_RIGHT, IMAGE_DISCUS_H}, {4, IMAGE_DISCUS_H},  {7, IMAGE_DISCUS_H},
+    {DIR_RIGHT, IMAGE_DISCUS_H}, {4, IMAGE_DISCUS_H},        {7, IMAGE_DISCUS_H},
 };
 
 TEST_F(MazeRendering, DiscusPictureFollowsItsDirection)
@@ -322,10 +326,14 @@ TEST_F(MazeRendering, DiscusPictureFollowsItsDirection)
         add_test_discus(60, 60, c.dir);
         draw_first_frame();
         bool vertical = c.image == IMAGE_DISCUS_V;
-        Pixel at_v = vertical ? picture_pixel(IMAGE_DISCUS_V, 11, 4) : picture_pixel(IMAGE_FLOOR, 11, 4);
-        Pixel at_h = vertical ? picture_pixel(IMAGE_FLOOR, 4, 11) : picture_pixel(IMAGE_DISCUS_H, 4, 11);
-        EXPECT_TRUE(same_colour(as_displayed(at_v), screen_at_world(48 + 11, 48 + 4))) << "dir " << c.dir;
-        EXPECT_TRUE(same_colour(as_displayed(at_h), screen_at_world(48 + 4, 48 + 11))) << "dir " << c.dir;
+        Pixel at_v =
+            vertical ? picture_pixel(IMAGE_DISCUS_V, 11, 4) : picture_pixel(IMAGE_FLOOR, 11, 4);
+        Pixel at_h =
+            vertical ? picture_pixel(IMAGE_FLOOR, 4, 11) : picture_pixel(IMAGE_DISCUS_H, 4, 11);
+        EXPECT_TRUE(same_colour(as_displayed(at_v), screen_at_world(48 + 11, 48 + 4)))
+            << "dir " << c.dir;
+        EXPECT_TRUE(same_colour(as_displayed(at_h), screen_at_world(48 + 4, 48 + 11)))
+            << "dir " << c.dir;
     }
 }
 
@@ -343,9 +351,9 @@ TEST_F(MazeRendering, DeadSlotsAndSlotsAboveTheTopAreNotDrawn)
 
     draw_world();
 
-    expect_rects({actor_rect(world.robots[0]), actor_rect(world.robots[2]),
-                  actor_rect(world.discuses[0])},
-                 update_log.last);
+    expect_rects(
+        {actor_rect(world.robots[0]), actor_rect(world.robots[2]), actor_rect(world.discuses[0])},
+        update_log.last);
     Pixel floor_corner = as_displayed(picture_pixel(IMAGE_FLOOR, 0, 0));
     EXPECT_TRUE(same_colour(floor_corner, screen_at_world(48, 24))) << "dead robot drawn";
     EXPECT_TRUE(same_colour(floor_corner, screen_at_world(96, 24))) << "robot above the top drawn";
@@ -379,7 +387,8 @@ const LivesCase LIVES_CASES[] = {
     {3, {"BBB", "RRR", "RRR", "..."}},
     {9, {"BBB", "BBB", "BBB", "..."}},
     {10, {"BBB", "BBB", "BBB", "B..", "..."}},
-    {45, [] {
+    {45,
+     [] {
          std::vector<std::string> r = rows_of_balls(15);
          r.push_back("...");
          return r;
@@ -419,8 +428,10 @@ TEST(LivesPanel, ShowsABallPerLifeAndRobotsUpToNineSlots)
         }
         // Nothing beside the three columns.
         for (int y = 48; y < 48 + 24 * static_cast<int>(c.rows.size()); ++y) {
-            EXPECT_TRUE(same_colour(as_displayed(BACKGROUND), read_pixel(get_back_buffer(), 557, y)));
-            EXPECT_TRUE(same_colour(as_displayed(BACKGROUND), read_pixel(get_back_buffer(), 630, y)));
+            EXPECT_TRUE(
+                same_colour(as_displayed(BACKGROUND), read_pixel(get_back_buffer(), 557, y)));
+            EXPECT_TRUE(
+                same_colour(as_displayed(BACKGROUND), read_pixel(get_back_buffer(), 630, y)));
         }
     }
     flush_dirty();

@@ -53,8 +53,9 @@ std::string text_of_width(int points, int width)
 // First of the candidates whose width has the given parity.
 std::string text_with_parity(int points, int parity)
 {
-    static const char *const CANDIDATES[] = {"1", "7", "10", "42", "LEVEL 1", "LEVEL 2",
-                                             "LEVEL 37", "GO", "PAUSE", "GAME OVER", "TIME UP"};
+    static const char *const CANDIDATES[] = {"1",       "7",         "10",       "42",
+                                             "LEVEL 1", "LEVEL 2",   "LEVEL 37", "GO",
+                                             "PAUSE",   "GAME OVER", "TIME UP"};
     for (const char *c : CANDIDATES)
         if (measure(points, c).w % 2 == parity)
             return c;
@@ -82,22 +83,23 @@ void fill_background(SDL_Surface *onto, int x, int y, int w, int h)
 {
     SDL_Rect r = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
                   static_cast<Uint16>(h)};
-    SDL_FillRect(onto, &r,
-                 SDL_MapRGB(onto->format, BACKGROUND_COLOR.r, BACKGROUND_COLOR.g,
-                            BACKGROUND_COLOR.b));
+    SDL_FillRect(
+        onto, &r,
+        SDL_MapRGB(onto->format, BACKGROUND_COLOR.r, BACKGROUND_COLOR.g, BACKGROUND_COLOR.b));
 }
 
 std::string describe(const SDL_Rect &r)
 {
-    return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) +
-           "," + std::to_string(r.h) + ")";
+    return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," +
+           std::to_string(r.h) + ")";
 }
 
 const SDL_Color PANEL_TEXT = {250, 16, 0, 0};
 
 // The statement of a death test. Should it return, the child still leaves through exit, so its
 // private X server is stopped with it, and the parent sees status 0 instead of 1.
-template <class Statement> void expect_to_die(Statement statement)
+template <class Statement>
+void expect_to_die(Statement statement)
 {
     statement();
     exit(0);
@@ -156,8 +158,8 @@ TEST(TextLimits, TheWidestTextThatFitsIsDrawnAndOnePixelMoreEndsTheGame)
         ASSERT_FALSE(text.empty());
         std::string size =
             "\\(" + std::to_string(c.width) + "x" + std::to_string(measure(points, text).h) + "\\)";
-        std::string message = c.kind == BANNER ? "Font is too big " + size
-                                               : "Text " + text + " is too big " + size;
+        std::string message =
+            c.kind == BANNER ? "Font is too big " + size : "Text " + text + " is too big " + size;
         start_clean();
         if (c.fits)
             EXPECT_EXIT(draw_and_exit(c.kind, text), ::testing::ExitedWithCode(0), "")
@@ -194,9 +196,8 @@ struct PanelCase {
 };
 
 const PanelCase PANEL_CASES[] = {
-    {PANEL_LEFT, 1, LEFT_PANEL_X},  {PANEL_LEFT, 0, LEFT_PANEL_X},
-    {PANEL_RIGHT, 1, RIGHT_PANEL_X}, {PANEL_RIGHT, 0, RIGHT_PANEL_X},
-    {7, 1, RIGHT_PANEL_X},          {-1, 0, RIGHT_PANEL_X},
+    {PANEL_LEFT, 1, LEFT_PANEL_X},   {PANEL_LEFT, 0, LEFT_PANEL_X}, {PANEL_RIGHT, 1, RIGHT_PANEL_X},
+    {PANEL_RIGHT, 0, RIGHT_PANEL_X}, {7, 1, RIGHT_PANEL_X},         {-1, 0, RIGHT_PANEL_X},
 };
 
 TEST(PanelText, IsCentredInItsPanelRoundingDownOverARefilledStrip)
@@ -208,15 +209,16 @@ TEST(PanelText, IsCentredInItsPanelRoundingDownOverARefilledStrip)
         SDL_Surface *screen_before = copy_surface(get_screen());
         SDL_Surface *expected = copy_surface(get_back_buffer());
         fill_background(expected, c.panel_x, PANEL_TEXT_Y, PANEL_WIDTH, s.h);
-        blit_text(expected, SMALL_FONT_POINTS, text, PANEL_TEXT, c.panel_x + (PANEL_WIDTH - s.w) / 2,
-                  PANEL_TEXT_Y);
+        blit_text(expected, SMALL_FONT_POINTS, text, PANEL_TEXT,
+                  c.panel_x + (PANEL_WIDTH - s.w) / 2, PANEL_TEXT_Y);
 
         draw_panel_text(text.c_str(), c.selector);
 
         std::string what = "\"" + text + "\" (width " + std::to_string(s.w) + ") with selector " +
                            std::to_string(c.selector);
         EXPECT_EQ(count_differences(expected, get_back_buffer()), 0) << what;
-        EXPECT_EQ(count_differences(screen_before, get_screen()), 0) << what << " reached the display";
+        EXPECT_EQ(count_differences(screen_before, get_screen()), 0)
+            << what << " reached the display";
         ASSERT_EQ(dirty_rects.count, 1) << what;
         SDL_Rect strip = {static_cast<Sint16>(c.panel_x), PANEL_TEXT_Y, PANEL_WIDTH,
                           static_cast<Uint16>(s.h)};

@@ -6,7 +6,6 @@
 
 #include <initializer_list>
 
-
 // Empties the World and draws a maze from rows of '#' wall, '.' floor, '*' the ball facing
 // up, 'R' a robot facing up (slots in column-major order, as the levels number them).
 // Cells outside the picture are wall; dirty is all clear and heading_history reset.
@@ -22,4 +21,3 @@ constexpr int32_t centre(int32_t n)
 void place_ball(int32_t x, int32_t y, int32_t d);
 // Appends a robot centred at (x, y) facing d; returns its slot.
 int32_t place_robot(int32_t x, int32_t y, int32_t d);
-

@@ -13,10 +13,10 @@ const struct {
     int32_t start_column;
     int32_t start_row;
 } MAP_TABLE[LEVEL_COUNT] = {
-    {{3, 7, 9, 11, 13, 15}, 6, 1},   {{4, 7, 10, 11, 13, 16}, 7, 6},
-    {{4, 7, 9, 10, 11, 14}, 9, 10},  {{6, 8, 10, 13, 14, 16}, 9, 10},
-    {{6, 9, 11, 14, 16, 18}, 9, 9},  {{7, 10, 12, 13, 15, 17}, 9, 10},
-    {{6, 9, 10, 13, 14, 16}, 9, 8},  {{8, 10, 12, 14, 16, 18}, 11, 7},
+    {{3, 7, 9, 11, 13, 15}, 6, 1},    {{4, 7, 10, 11, 13, 16}, 7, 6},
+    {{4, 7, 9, 10, 11, 14}, 9, 10},   {{6, 8, 10, 13, 14, 16}, 9, 10},
+    {{6, 9, 11, 14, 16, 18}, 9, 9},   {{7, 10, 12, 13, 15, 17}, 9, 10},
+    {{6, 9, 10, 13, 14, 16}, 9, 8},   {{8, 10, 12, 14, 16, 18}, 11, 7},
     {{8, 10, 12, 14, 16, 19}, 12, 9}, {{8, 9, 10, 11, 12, 17}, 3, 14},
 };
 
@@ -70,7 +70,8 @@ TEST(LoadLevel, EveryMapAndPass)
                 int32_t i = r.x / 24;
                 int32_t j = r.y / 24;
                 char c = text[i + 19 * j];
-                EXPECT_TRUE(c == '$' || (c >= '1' && c - '0' <= pass)) << "slot " << k << " on '" << c << "'";
+                EXPECT_TRUE(c == '$' || (c >= '1' && c - '0' <= pass))
+                    << "slot " << k << " on '" << c << "'";
                 EXPECT_GT(i * 19 + j, previous) << "slot " << k;
                 previous = i * 19 + j;
                 EXPECT_EQ(r.dir, DIR_UP);
@@ -88,7 +89,8 @@ TEST(LoadLevel, MapsAreClosedAndHaveOneStart)
         for (int32_t cell = 0; cell < CELL_COUNT; ++cell) {
             int32_t i = cell % 19;
             int32_t j = cell / 19;
-            ASSERT_NE(strchr(".#$*12345", text[cell]), nullptr) << "map " << map << " cell " << cell;
+            ASSERT_NE(strchr(".#$*12345", text[cell]), nullptr)
+                << "map " << map << " cell " << cell;
             if (i == 0 || j == 0 || i == 18 || j == 18) {
                 EXPECT_EQ(text[cell], '#') << "map " << map << " cell " << cell;
             }
@@ -103,12 +105,15 @@ TEST(LoadLevel, SlotOrderExamples)
     const struct {
         int32_t level, slot, column, row;
     } cases[] = {
-        {1, 0, 6, 13}, {1, 1, 8, 6}, {1, 2, 13, 11}, {51, 0, 1, 6}, {51, 14, 17, 2}, {61, 14, 17, 2},
+        {1, 0, 6, 13}, {1, 1, 8, 6},    {1, 2, 13, 11},
+        {51, 0, 1, 6}, {51, 14, 17, 2}, {61, 14, 17, 2},
     };
     for (const auto &c : cases) {
         load_level(c.level);
-        EXPECT_EQ(world.robots[c.slot].x, 24 * c.column + 12) << "level " << c.level << " slot " << c.slot;
-        EXPECT_EQ(world.robots[c.slot].y, 24 * c.row + 12) << "level " << c.level << " slot " << c.slot;
+        EXPECT_EQ(world.robots[c.slot].x, 24 * c.column + 12)
+            << "level " << c.level << " slot " << c.slot;
+        EXPECT_EQ(world.robots[c.slot].y, 24 * c.row + 12)
+            << "level " << c.level << " slot " << c.slot;
     }
     load_level(1);
     EXPECT_EQ(world.player.x, 156);

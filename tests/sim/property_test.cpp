@@ -39,12 +39,14 @@ bool square_dirty(const Actor &a)
 ::testing::AssertionResult actor_ok(const char *what, int32_t k, const Actor &a)
 {
     if (a.x % 2 || a.y % 2 || !in_playfield(a.x, a.y))
-        return ::testing::AssertionFailure() << what << " " << k << " at (" << a.x << ", " << a.y << ")";
+        return ::testing::AssertionFailure()
+               << what << " " << k << " at (" << a.x << ", " << a.y << ")";
     if (!square_on_floor(a))
-        return ::testing::AssertionFailure() << what << " " << k << " on a wall at (" << a.x << ", " << a.y << ")";
+        return ::testing::AssertionFailure()
+               << what << " " << k << " on a wall at (" << a.x << ", " << a.y << ")";
     if (!aligned_for(a.x, a.y, a.dir))
-        return ::testing::AssertionFailure() << what << " " << k << " off its line at (" << a.x << ", " << a.y
-                                             << ") dir " << a.dir;
+        return ::testing::AssertionFailure() << what << " " << k << " off its line at (" << a.x
+                                             << ", " << a.y << ") dir " << a.dir;
     return ::testing::AssertionSuccess();
 }
 
@@ -83,7 +85,8 @@ int32_t play_and_check(int32_t level, uint32_t seed, int32_t ticks)
     static Actor discuses_before[MAX_DISCUSES];
     bool touching_before[MAX_ROBOTS][20];
     for (int32_t t = 0; t < ticks; ++t) {
-        SCOPED_TRACE(::testing::Message() << "level " << level << " seed " << seed << " tick " << t);
+        SCOPED_TRACE(::testing::Message()
+                     << "level " << level << " seed " << seed << " tick " << t);
         const Actor player_before = world.player;
         const int32_t robot_top_before = world.robot_top;
         const int32_t discus_top_before = world.discus_top;
@@ -93,8 +96,8 @@ int32_t play_and_check(int32_t level, uint32_t seed, int32_t ticks)
         for (int32_t a = 0; a < world.robot_top; ++a) {
             live_before += world.robots[a].alive != 0;
             for (int32_t b = 0; b < 20 && b < world.robot_top; ++b)
-                touching_before[a][b] = touches(world.robots[a].x, world.robots[a].y, world.robots[b].x,
-                                                world.robots[b].y);
+                touching_before[a][b] = touches(world.robots[a].x, world.robots[a].y,
+                                                world.robots[b].x, world.robots[b].y);
         }
         memset(world.dirty, 0, sizeof world.dirty);
         clear_recorded_sounds();
@@ -104,7 +107,8 @@ int32_t play_and_check(int32_t level, uint32_t seed, int32_t ticks)
             for (int32_t k = 0; k < world.robot_top; ++k) {
                 const Actor &r = world.robots[k];
                 if (r.alive && touches(r.x, r.y, world.player.x, world.player.y))
-                    return ADD_FAILURE() << "ball touches robot " << k << " after moving", destroyed;
+                    return ADD_FAILURE() << "ball touches robot " << k << " after moving",
+                           destroyed;
             }
         }
         finish_tick();
@@ -114,8 +118,8 @@ int32_t play_and_check(int32_t level, uint32_t seed, int32_t ticks)
         int32_t seen = 0;
         for (int32_t k = 0; k < 4; ++k)
             seen |= 1 << heading_history[k];
-        EXPECT_EQ(seen, 15) << "history " << heading_history[0] << heading_history[1] << heading_history[2]
-                            << heading_history[3];
+        EXPECT_EQ(seen, 15) << "history " << heading_history[0] << heading_history[1]
+                            << heading_history[2] << heading_history[3];
         EXPECT_TRUE(actor_ok("ball", 0, p));
         EXPECT_LE(moved_by(player_before, p), PLAYER_STEP);
         if (!player_before.alive) {
@@ -123,7 +127,8 @@ int32_t play_and_check(int32_t level, uint32_t seed, int32_t ticks)
             EXPECT_EQ(moved_by(player_before, p), 0);
         }
         if (moved_by(player_before, p) > 0 || p.alive != player_before.alive) {
-            EXPECT_TRUE(square_dirty(player_before) && square_dirty(p)) << "ball's cells not redrawn";
+            EXPECT_TRUE(square_dirty(player_before) && square_dirty(p))
+                << "ball's cells not redrawn";
         }
 
         EXPECT_TRUE(top_rule("robot", world.robots, world.robot_top));
@@ -152,7 +157,8 @@ int32_t play_and_check(int32_t level, uint32_t seed, int32_t ticks)
             for (int32_t o = 0; o < k && o < 20; ++o) {
                 const Actor &q = world.robots[o];
                 if (q.alive && !touching_before[k][o]) {
-                    EXPECT_FALSE(touches(r.x, r.y, q.x, q.y)) << "robots " << o << " and " << k << " met";
+                    EXPECT_FALSE(touches(r.x, r.y, q.x, q.y))
+                        << "robots " << o << " and " << k << " met";
                 }
             }
         }
@@ -177,7 +183,8 @@ int32_t play_and_check(int32_t level, uint32_t seed, int32_t ticks)
         }
         for (int32_t k = 0; k < discus_top_before; ++k) {
             if (discuses_before[k].alive) {
-                EXPECT_TRUE(square_dirty(discuses_before[k])) << "floor under discus " << k << " not redrawn";
+                EXPECT_TRUE(square_dirty(discuses_before[k]))
+                    << "floor under discus " << k << " not redrawn";
             }
         }
         if (::testing::Test::HasFailure())

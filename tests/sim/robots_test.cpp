@@ -37,7 +37,8 @@ TEST(Robot, TurnsOnlyOnTheCentreLine)
             const Actor &r = world.robots[0];
             bool on_centre = before.x % 24 == 12 && before.y % 24 == 12;
             if (r.dir != before.dir && (r.dir + 2) % 4 != before.dir) {
-                ASSERT_TRUE(on_centre) << "turned aside at (" << before.x << ", " << before.y << ")";
+                ASSERT_TRUE(on_centre)
+                    << "turned aside at (" << before.x << ", " << before.y << ")";
                 ++turns;
             }
         }
@@ -53,12 +54,21 @@ TEST(Robot, ChoiceAtDeadEndsCornersAndCrossings)
         int32_t facing;
         std::set<int32_t> allowed;
     } cases[] = {
-        {"dead end turns back", {"#####", "#####", "##..#", "#####", "#####"}, DIR_LEFT, {DIR_RIGHT}},
-        {"corner takes the open side", {"#####", "#####", "##..#", "##.##", "#####"}, DIR_LEFT,
+        {"dead end turns back",
+         {"#####", "#####", "##..#", "#####", "#####"},
+         DIR_LEFT,
+         {DIR_RIGHT}},
+        {"corner takes the open side",
+         {"#####", "#####", "##..#", "##.##", "#####"},
+         DIR_LEFT,
          {DIR_DOWN}},
-        {"crossing never turns back", {"#####", "##.##", "#...#", "##.##", "#####"}, DIR_LEFT,
+        {"crossing never turns back",
+         {"#####", "##.##", "#...#", "##.##", "#####"},
+         DIR_LEFT,
          {DIR_LEFT, DIR_UP, DIR_DOWN}},
-        {"straight corridor goes on", {"#####", "#####", "#...#", "#####", "#####"}, DIR_RIGHT,
+        {"straight corridor goes on",
+         {"#####", "#####", "#...#", "#####", "#####"},
+         DIR_RIGHT,
          {DIR_RIGHT}},
     };
     for (const auto &c : cases) {
@@ -87,7 +97,8 @@ TEST(Robot, HeadOnMeetingKeepsTwentySixApart)
         for (int32_t t = 0; t < 60; ++t) {
             robots_tick();
             closest = std::min(closest, std::abs(world.robots[b].x - world.robots[a].x));
-            turned_back = turned_back || (world.robots[a].dir == DIR_LEFT && world.robots[b].dir == DIR_RIGHT);
+            turned_back = turned_back ||
+                          (world.robots[a].dir == DIR_LEFT && world.robots[b].dir == DIR_RIGHT);
         }
         EXPECT_GE(closest, 26) << "gap " << gap;
         EXPECT_LE(closest, 28) << "gap " << gap << ": they did meet";
@@ -147,9 +158,12 @@ TEST(Discus, FailedStepEndsItWhereItStands)
         int32_t x, y, d;
         int32_t ends;
     } cases[] = {
-        {"below 12", 14, 100, DIR_LEFT, 1},  {"above 443", 440, 100, DIR_RIGHT, 1},
-        {"top edge", 100, 14, DIR_UP, 1},    {"bottom edge", 100, 442, DIR_DOWN, 1},
-        {"into a wall", 82, 228, DIR_RIGHT, 1}, {"open floor", 436, 100, DIR_RIGHT, 0},
+        {"below 12", 14, 100, DIR_LEFT, 1},
+        {"above 443", 440, 100, DIR_RIGHT, 1},
+        {"top edge", 100, 14, DIR_UP, 1},
+        {"bottom edge", 100, 442, DIR_DOWN, 1},
+        {"into a wall", 82, 228, DIR_RIGHT, 1},
+        {"open floor", 436, 100, DIR_RIGHT, 0},
         {"just short of the wall", 78, 228, DIR_RIGHT, 0},
     };
     for (const auto &c : cases) {
@@ -167,7 +181,8 @@ TEST(Discus, FailedStepEndsItWhereItStands)
         EXPECT_EQ(world.discus_top, c.ends ? 0 : 1) << c.what;
         EXPECT_EQ(world.discuses[0].x, c.x + (c.ends ? 0 : dx)) << c.what;
         EXPECT_EQ(world.discuses[0].y, c.y + (c.ends ? 0 : dy)) << c.what;
-        EXPECT_EQ(world.dirty[cell_of(c.x) + 19 * cell_of(c.y)], 1) << "old place redrawn: " << c.what;
+        EXPECT_EQ(world.dirty[cell_of(c.x) + 19 * cell_of(c.y)], 1)
+            << "old place redrawn: " << c.what;
     }
 }
 
@@ -191,10 +206,11 @@ TEST(Discus, HitsTheLowestTouchingRobotOnly)
         for (const auto &r : c.robots)
             place_robot(r.first, r.second, DIR_UP);
         if (c.destroyed < 0 && c.robots.size() == 1)
-            ASSERT_EQ(add_discus(132, 100, DIR_RIGHT), 1); // next step enters the wall, touching the robot
+            ASSERT_EQ(add_discus(132, 100, DIR_RIGHT),
+                      1); // next step enters the wall, touching the robot
         else
             ASSERT_EQ(add_discus(100, 100, DIR_RIGHT), 1);
-        place_ball(108, 100, DIR_UP); // a discus flies over the ball
+        place_ball(108, 100, DIR_UP);                 // a discus flies over the ball
         ASSERT_EQ(add_discus(104, 100, DIR_LEFT), 1); // and over another discus
         clear_recorded_sounds();
         discus_step(0);

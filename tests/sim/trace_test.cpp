@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <random>
 #include <sstream>
-#include <vector>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -73,9 +73,10 @@ bool table_ok(const std::vector<std::string> &t, size_t &k, const char *label)
         long slot = 0, x = 0, y = 0;
         int dir = 0;
         char tail = 0;
-        if (sscanf(t[k].c_str(), "%ld:%ld,%ld,%d%c", &slot, &x, &y, &dir, &tail) != 4 || slot <= previous ||
-            slot >= top || dir < 0 || dir > 3 || t[k] != std::to_string(slot) + ":" + std::to_string(x) +
-                                                            "," + std::to_string(y) + "," + std::to_string(dir))
+        if (sscanf(t[k].c_str(), "%ld:%ld,%ld,%d%c", &slot, &x, &y, &dir, &tail) != 4 ||
+            slot <= previous || slot >= top || dir < 0 || dir > 3 ||
+            t[k] != std::to_string(slot) + ":" + std::to_string(x) + "," + std::to_string(y) + "," +
+                        std::to_string(dir))
             return false;
         previous = slot;
     }
@@ -97,8 +98,9 @@ bool well_formed(const std::string &line)
         start = space + 1;
     }
     if (t.size() < 14 || t[0] != "T" || !is_number(t[1]) || t[2] != "P" || !is_number(t[3]) ||
-        !is_number(t[4]) || t[5].size() != 1 || t[5][0] < '0' || t[5][0] > '3' || (t[6] != "0" && t[6] != "1") ||
-        t[7] != "H" || t[8].size() != 4 || t[8].find_first_not_of("0123") != std::string::npos)
+        !is_number(t[4]) || t[5].size() != 1 || t[5][0] < '0' || t[5][0] > '3' ||
+        (t[6] != "0" && t[6] != "1") || t[7] != "H" || t[8].size() != 4 ||
+        t[8].find_first_not_of("0123") != std::string::npos)
         return false;
     size_t k = 9;
     if (!table_ok(t, k, "R") || !table_ok(t, k, "D") || k >= t.size() || t[k] != "S")
@@ -142,7 +144,8 @@ TEST(Trace, HeldDirectionsArePushedUpDownLeftRight)
     TraceRun run = run_trace("1 1", "3\n");
     EXPECT_EQ(run.out.rfind("T 0 P 158 36 3 1 H 3102 ", 0), 0u) << run.out;
     run = run_trace("1 1", "12\n");
-    EXPECT_EQ(run.out.rfind("T 0 P 154 36 1 1 H 1203 ", 0), 0u) << "up and down both walls: " << run.out;
+    EXPECT_EQ(run.out.rfind("T 0 P 154 36 1 1 H 1203 ", 0), 0u)
+        << "up and down both walls: " << run.out;
 }
 
 TEST(Trace, BadInputIsRefusedWithStatusTwo)
@@ -151,11 +154,25 @@ TEST(Trace, BadInputIsRefusedWithStatusTwo)
         const char *args;
         const char *input;
     } cases[] = {
-        {"", "0\n"},           {"1", "0\n"},          {"0 1", "0\n"},        {"-1 1", "0\n"},
-        {"x 1", "0\n"},        {"1x 1", "0\n"},       {"1 -1", "0\n"},       {"1 4294967296", "0\n"},
-        {"1 abc", "0\n"},      {"1 0x10", "0\n"},     {"1 1 1", "0\n"},      {"2147483648 1", "0\n"},
-        {"1 1", "16\n"},       {"1 1", "-1\n"},       {"1 1", "a\n"},        {"1 1", "\n"},
-        {"1 1", "3 \n"},       {"1 1", "0\n0\n7x\n"}, {"1 1", "+3\n"},
+        {"", "0\n"},
+        {"1", "0\n"},
+        {"0 1", "0\n"},
+        {"-1 1", "0\n"},
+        {"x 1", "0\n"},
+        {"1x 1", "0\n"},
+        {"1 -1", "0\n"},
+        {"1 4294967296", "0\n"},
+        {"1 abc", "0\n"},
+        {"1 0x10", "0\n"},
+        {"1 1 1", "0\n"},
+        {"2147483648 1", "0\n"},
+        {"1 1", "16\n"},
+        {"1 1", "-1\n"},
+        {"1 1", "a\n"},
+        {"1 1", "\n"},
+        {"1 1", "3 \n"},
+        {"1 1", "0\n0\n7x\n"},
+        {"1 1", "+3\n"},
         {"1 1", "00000000000000000000000000000000000000000000000000000000000000000000000000001\n"},
     };
     for (const auto &c : cases) {
@@ -192,7 +209,8 @@ TEST(Trace, ReplayIsDeterministicAndStopsAtTheEnd)
             ++tick;
             start = end + 1;
         }
-        bool over = last.find(" 0 H ") != std::string::npos || last.find(" R 0 ") != std::string::npos;
+        bool over =
+            last.find(" 0 H ") != std::string::npos || last.find(" R 0 ") != std::string::npos;
         EXPECT_TRUE(tick == 3000 || over) << "stopped at tick " << tick << ": " << last;
     }
 }

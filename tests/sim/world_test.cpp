@@ -1,7 +1,7 @@
 #include "fixture.h"
+#include "platform/sound.h"
 #include "sim/player.h"
 #include "support/sound_recorder.h"
-#include "platform/sound.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,8 @@ TEST(Geometry, SharedMovementTests)
         int32_t d;
         int32_t x;
         int32_t y;
-    } steps[] = {{DIR_UP, 100, 197}, {DIR_LEFT, 97, 200}, {DIR_DOWN, 100, 203}, {DIR_RIGHT, 103, 200}};
+    } steps[] = {
+        {DIR_UP, 100, 197}, {DIR_LEFT, 97, 200}, {DIR_DOWN, 100, 203}, {DIR_RIGHT, 103, 200}};
     for (const auto &s : steps) {
         x = 100;
         y = 200;
@@ -74,8 +75,8 @@ TEST(Geometry, BlockedByWallExaminesTheLeadingCorner)
     const struct {
         int32_t x, y, d, column, row;
     } cases[] = {
-        {38, 36, DIR_RIGHT, 2, 1}, {34, 36, DIR_LEFT, 0, 1}, {36, 38, DIR_DOWN, 1, 2},
-        {36, 34, DIR_UP, 1, 0},    {62, 60, DIR_RIGHT, 3, 2}, {60, 60, DIR_UP, 2, 2},
+        {38, 36, DIR_RIGHT, 2, 1},     {34, 36, DIR_LEFT, 0, 1},  {36, 38, DIR_DOWN, 1, 2},
+        {36, 34, DIR_UP, 1, 0},        {62, 60, DIR_RIGHT, 3, 2}, {60, 60, DIR_UP, 2, 2},
         {443, 443, DIR_RIGHT, 18, 17},
     };
     for (const auto &c : cases) {
@@ -108,13 +109,14 @@ TEST(Geometry, MarkActorDirtyMarksTheCellsUnderTheSquare)
             bool expected = false;
             for (int32_t want : c.cells)
                 expected = expected || want == cell;
-            EXPECT_EQ(world.dirty[cell], expected ? 1 : 0) << "(" << c.x << ", " << c.y << ") cell " << cell;
+            EXPECT_EQ(world.dirty[cell], expected ? 1 : 0)
+                << "(" << c.x << ", " << c.y << ") cell " << cell;
         }
     }
 }
 
 class Tables : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         load_picture({"###################", "#.................#", "###################"});
@@ -267,7 +269,8 @@ TEST_F(Tables, FullDiscusTableIsCompactedInOrder)
     const int32_t old_slots[] = {3, 7, 100, 254};
     for (int32_t k = 0; k < 4; ++k) {
         EXPECT_EQ(world.discuses[k].alive, 1) << k;
-        EXPECT_EQ(world.discuses[k].x, 12 + 2 * old_slots[k]) << "live discuses keep their order and place";
+        EXPECT_EQ(world.discuses[k].x, 12 + 2 * old_slots[k])
+            << "live discuses keep their order and place";
         EXPECT_EQ(world.discuses[k].dir, old_slots[k] % 4);
     }
     EXPECT_EQ(world.discuses[4].x, 302);

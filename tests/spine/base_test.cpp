@@ -46,7 +46,8 @@ TEST(Fatal, WritesOneLineAndExitsWithStatusOne)
         {"plain", [] { fatal("Too many robots"); }, "^Too many robots\n$"},
         {"placeholders", [] { fatal("Error loading image %s: %s", "./wall.png", "gone"); },
          "^Error loading image \\./wall\\.png: gone\n$"},
-        {"numbers", [] { fatal("Font is too big (%dx%d)", 640, 53); }, "^Font is too big \\(640x53\\)\n$"},
+        {"numbers", [] { fatal("Font is too big (%dx%d)", 640, 53); },
+         "^Font is too big \\(640x53\\)\n$"},
         {"unformattable", [] { fatal("Bad %ls", UNPRINTABLE); },
          "^Error too long to print out: Bad %ls\n$"},
     };

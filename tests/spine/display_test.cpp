@@ -19,12 +19,12 @@
 
 namespace fs = std::filesystem;
 
-static const char *const PICTURES[] = {"floor.png", "wall.png", "robot.png",
+static const char *const PICTURES[] = {"floor.png", "wall.png",     "robot.png",
                                        "ball.png",  "discus-h.png", "discus-v.png"};
 
 // One X server and one SDL display for the whole program: SDL 1.2 is set up once per process.
 class DisplayEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override
     {
         xvfb = new Xvfb(24);
@@ -51,12 +51,19 @@ public:
 static Uint32 pixel_at(SDL_Surface *s, int x, int y)
 {
     SDL_LockSurface(s);
-    const Uint8 *p = static_cast<const Uint8 *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    const Uint8 *p =
+        static_cast<const Uint8 *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
     Uint32 v = 0;
     switch (s->format->BytesPerPixel) {
-    case 2: v = *reinterpret_cast<const Uint16 *>(p); break;
-    case 4: v = *reinterpret_cast<const Uint32 *>(p); break;
-    default: v = p[0] | p[1] << 8 | p[2] << 16; break;
+    case 2:
+        v = *reinterpret_cast<const Uint16 *>(p);
+        break;
+    case 4:
+        v = *reinterpret_cast<const Uint32 *>(p);
+        break;
+    default:
+        v = p[0] | p[1] << 8 | p[2] << 16;
+        break;
     }
     SDL_UnlockSurface(s);
     return v;
@@ -87,7 +94,7 @@ static bool same_rect(const SDL_Rect &r, int x, int y, int w, int h)
 }
 
 class Display : public ::testing::Test {
-protected:
+  protected:
     SDL_Surface *screen = get_screen();
     SDL_Surface *back = get_back_buffer();
 };
@@ -160,7 +167,7 @@ struct FillCase {
 TEST_F(Display, BackgroundFillIsClippedToTheBackBuffer)
 {
     const FillCase cases[] = {
-        {548, 24, 92, 21, 548, 24, 92, 21},   // the right panel's clock strip
+        {548, 24, 92, 21, 548, 24, 92, 21},     // the right panel's clock strip
         {600, 460, 100, 100, 600, 460, 40, 20}, // past the right and bottom edges
     };
     for (const FillCase &c : cases) {
@@ -219,9 +226,10 @@ TEST_F(Display, KeyedPicturesShowWhatLiesBeneath)
         int id;
         bool keyed;
     };
-    const Picture pictures[] = {{"floor.png", IMAGE_FLOOR, false},  {"wall.png", IMAGE_WALL, false},
-                                {"robot.png", IMAGE_ROBOT, true},   {"ball.png", IMAGE_BALL, true},
-                                {"discus-h.png", IMAGE_DISCUS_H, true}, {"discus-v.png", IMAGE_DISCUS_V, true}};
+    const Picture pictures[] = {
+        {"floor.png", IMAGE_FLOOR, false},      {"wall.png", IMAGE_WALL, false},
+        {"robot.png", IMAGE_ROBOT, true},       {"ball.png", IMAGE_BALL, true},
+        {"discus-h.png", IMAGE_DISCUS_H, true}, {"discus-v.png", IMAGE_DISCUS_V, true}};
     for (const Picture &p : pictures) {
         SDL_Surface *source = IMG_Load(p.file);
         ASSERT_NE(source, nullptr) << p.file;
@@ -237,7 +245,8 @@ TEST_F(Display, KeyedPicturesShowWhatLiesBeneath)
                     ++keyed_pixels;
                     EXPECT_TRUE(is_color(got, 200, 0, 0)) << p.file << " " << x << "," << y;
                 } else {
-                    EXPECT_TRUE(is_color(got, want.r, want.g, want.b)) << p.file << " " << x << "," << y;
+                    EXPECT_TRUE(is_color(got, want.r, want.g, want.b))
+                        << p.file << " " << x << "," << y;
                 }
             }
         EXPECT_EQ(keyed_pixels > 0, p.keyed) << p.file;

@@ -5,29 +5,31 @@
 
 #include <chrono>
 #include <ostream>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "process.h"
 
 static const std::vector<std::string> ASSETS = {
-    "floor.png", "wall.png",   "robot.png",  "ball.png",   "discus-h.png", "discus-v.png",
-    "font.ttf",  "repbeat.it", "ball.wav",   "discus.wav", "robot.wav",    "tick.wav",
-    "timeup.wav",
+    "floor.png",  "wall.png", "robot.png",  "ball.png",  "discus-h.png", "discus-v.png", "font.ttf",
+    "repbeat.it", "ball.wav", "discus.wav", "robot.wav", "tick.wav",     "timeup.wav",
 };
 
 static const std::vector<std::string> HEADLESS = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
 
 class GameFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         dir = make_temp_dir();
         ASSERT_FALSE(dir.empty());
         copy_files(QUILLVEX_RUN_DIR, dir, ASSETS);
     }
-    void TearDown() override { remove_tree(dir); }
+    void TearDown() override
+    {
+        remove_tree(dir);
+    }
     std::string dir;
 };
 
@@ -90,24 +92,43 @@ static const std::string NOT_A_MODULE = "IMPM truncated";
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartupFailures,
     ::testing::Values(
-        StartupFailure{"MissingWallNamedBeforeLaterPictures", {"wall.png", "robot.png"}, {}, {},
-                       "Error loading image ./wall.png: ", false},
-        StartupFailure{"MissingDiscusV", {"discus-v.png"}, {}, {},
-                       "Error loading image ./discus-v.png: ", false},
-        StartupFailure{"CorruptRobot", {}, {{"robot.png", NOT_A_PNG}}, {},
-                       "Error loading image ./robot.png: ", false},
+        StartupFailure{"MissingWallNamedBeforeLaterPictures",
+                       {"wall.png", "robot.png"},
+                       {},
+                       {},
+                       "Error loading image ./wall.png: ",
+                       false},
+        StartupFailure{"MissingDiscusV",
+                       {"discus-v.png"},
+                       {},
+                       {},
+                       "Error loading image ./discus-v.png: ",
+                       false},
+        StartupFailure{"CorruptRobot",
+                       {},
+                       {{"robot.png", NOT_A_PNG}},
+                       {},
+                       "Error loading image ./robot.png: ",
+                       false},
         StartupFailure{"MissingFont", {"font.ttf"}, {}, {}, "Font error: ", true},
         StartupFailure{"CorruptFont", {}, {{"font.ttf", NOT_A_PNG}}, {}, "Font error: ", true},
         StartupFailure{"MissingMusic", {"repbeat.it"}, {}, {}, "Mixer error: ", true},
-        StartupFailure{"CorruptMusic", {}, {{"repbeat.it", NOT_A_MODULE}}, {}, "Mixer error: ",
+        StartupFailure{
+            "CorruptMusic", {}, {{"repbeat.it", NOT_A_MODULE}}, {}, "Mixer error: ", true},
+        StartupFailure{
+            "MissingFirstSound", {"ball.wav"}, {}, {}, "Mixer error loading ./ball.wav: ", true},
+        StartupFailure{
+            "MissingLastSound", {"timeup.wav"}, {}, {}, "Mixer error loading ./timeup.wav: ", true},
+        StartupFailure{"CorruptSound",
+                       {},
+                       {{"tick.wav", NOT_A_PNG}},
+                       {},
+                       "Mixer error loading ./tick.wav: ",
                        true},
-        StartupFailure{"MissingFirstSound", {"ball.wav"}, {}, {},
-                       "Mixer error loading ./ball.wav: ", true},
-        StartupFailure{"MissingLastSound", {"timeup.wav"}, {}, {},
-                       "Mixer error loading ./timeup.wav: ", true},
-        StartupFailure{"CorruptSound", {}, {{"tick.wav", NOT_A_PNG}}, {},
-                       "Mixer error loading ./tick.wav: ", true},
-        StartupFailure{"NoUsableDisplay", {}, {},
+        StartupFailure{"NoUsableDisplay",
+                       {},
+                       {},
                        {"SDL_VIDEODRIVER=x11", "DISPLAY=:1999", "SDL_AUDIODRIVER=dummy"},
-                       "SDL error: ", false}),
+                       "SDL error: ",
+                       false}),
     [](const ::testing::TestParamInfo<StartupFailure> &p) { return std::string(p.param.name); });

@@ -41,14 +41,16 @@ void remove_tree(const std::string &path)
     fs::remove_all(path, ignored);
 }
 
-void copy_files(const std::string &from, const std::string &to, const std::vector<std::string> &names)
+void copy_files(const std::string &from, const std::string &to,
+                const std::vector<std::string> &names)
 {
     for (const std::string &name : names)
-        fs::copy_file(fs::path(from) / name, fs::path(to) / name, fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(from) / name, fs::path(to) / name,
+                      fs::copy_options::overwrite_existing);
 }
 
-Child::Child(const std::string &program, const std::string &cwd, const std::vector<std::string> &env,
-             const std::vector<std::string> &args)
+Child::Child(const std::string &program, const std::string &cwd,
+             const std::vector<std::string> &env, const std::vector<std::string> &args)
 {
     static int serial = 0;
     std::string stem = cwd + "/.child" + std::to_string(getpid()) + "-" + std::to_string(serial++);
@@ -115,7 +117,8 @@ ChildResult Child::finish(int timeout_ms)
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         int status = 0;
         pid_t done = 0;
-        while ((done = waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+        while ((done = waitpid(pid_, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (done == 0) {
             result_.timed_out = true;

@@ -10,12 +10,12 @@ struct ChildResult {
     int exit_status = -1; // exit code when it exited normally
     int signal = 0;       // the signal that ended it, 0 if none
     bool timed_out = false;
-    std::string out;      // everything written to standard output
-    std::string err;      // everything written to standard error
+    std::string out; // everything written to standard output
+    std::string err; // everything written to standard error
 };
 
 class Child {
-public:
+  public:
     // Starts program in folder cwd with extra environment entries "NAME=value".
     Child(const std::string &program, const std::string &cwd, const std::vector<std::string> &env,
           const std::vector<std::string> &args = {});
@@ -27,9 +27,12 @@ public:
     void send_signal(int sig);
     // Waits for the end (killing the child after timeout_ms) and collects its output.
     ChildResult finish(int timeout_ms);
-    pid_t pid() const { return pid_; }
+    pid_t pid() const
+    {
+        return pid_;
+    }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string out_path_;
     std::string err_path_;
@@ -45,6 +48,7 @@ ChildResult run_child(const std::string &program, const std::string &cwd,
 std::string make_temp_dir();
 void remove_tree(const std::string &path);
 // Copies the listed files from one folder to another.
-void copy_files(const std::string &from, const std::string &to, const std::vector<std::string> &names);
+void copy_files(const std::string &from, const std::string &to,
+                const std::vector<std::string> &names);
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &content);

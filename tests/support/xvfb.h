@@ -7,16 +7,19 @@
 #include <string>
 
 class Xvfb {
-public:
+  public:
     // depth 16 is the handheld's format, 24 the desktop's.
     explicit Xvfb(int depth = 24);
     ~Xvfb();
     Xvfb(const Xvfb &) = delete;
     Xvfb &operator=(const Xvfb &) = delete;
     // ":N", ready for DISPLAY; empty if the server could not start.
-    const std::string &display() const { return display_; }
+    const std::string &display() const
+    {
+        return display_;
+    }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string display_;
 };
