@@ -6,6 +6,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 jobs=$(nproc)
 
+echo "== Code style"
+"$top/scripts/check-format.sh"
+
 run_suite() {
     dir=$1
     shift
