@@ -4,6 +4,7 @@
 //
 // Usage: gen_images OUTPUT_DIR
 
+#include "base/asset_files.h"
 #include "png_writer.h"
 
 #include <algorithm>
@@ -330,11 +331,6 @@ Canvas make_robot()
     return c;
 }
 
-struct Picture {
-    const char *file;
-    Canvas (*make)();
-};
-
 Canvas make_discus_h()
 {
     return make_discus(false);
@@ -344,9 +340,9 @@ Canvas make_discus_v()
     return make_discus(true);
 }
 
-const Picture PICTURES[] = {
-    {"floor.png", make_floor}, {"wall.png", make_wall},         {"robot.png", make_robot},
-    {"ball.png", make_ball},   {"discus-h.png", make_discus_h}, {"discus-v.png", make_discus_v},
+// In the order of the game's picture list.
+Canvas (*const PAINTERS[PICTURE_FILE_COUNT])() = {
+    make_floor, make_wall, make_robot, make_ball, make_discus_h, make_discus_v,
 };
 
 } // namespace
@@ -357,9 +353,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
         return 2;
     }
-    for (const Picture &picture : PICTURES) {
-        const std::string path = std::string(argv[1]) + "/" + picture.file;
-        if (!write_rgb_png(path, TILE, TILE, picture.make().pixels)) {
+    for (int k = 0; k < PICTURE_FILE_COUNT; ++k) {
+        const std::string path = std::string(argv[1]) + "/" + asset_name(PICTURE_FILES[k]);
+        if (!write_rgb_png(path, TILE, TILE, PAINTERS[k]().pixels)) {
             std::fprintf(stderr, "gen_images: cannot write %s\n", path.c_str());
             return 1;
         }

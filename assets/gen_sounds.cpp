@@ -2,6 +2,7 @@
 //
 // Usage: gen_sounds OUTPUT_DIR
 
+#include "base/asset_files.h"
 #include "synth.h"
 #include "wav_writer.h"
 
@@ -137,16 +138,15 @@ Signal make_time_up()
     return s;
 }
 
+// In the order of the game's sound list.
 struct Effect {
-    const char *file;
     Signal (*make)();
     float peak; // of full scale; the dense buzzer gets less to sound as loud as the rest
 };
 
-const Effect EFFECTS[] = {
-    {"ball.wav", make_ball_lost, 0.70f},        {"discus.wav", make_discus_thrown, 0.70f},
-    {"robot.wav", make_robot_destroyed, 0.75f}, {"tick.wav", make_tick, 0.70f},
-    {"timeup.wav", make_time_up, 0.45f},
+const Effect EFFECTS[SOUND_FILE_COUNT] = {
+    {make_ball_lost, 0.70f}, {make_discus_thrown, 0.70f}, {make_robot_destroyed, 0.75f},
+    {make_tick, 0.70f},      {make_time_up, 0.45f},
 };
 
 } // namespace
@@ -157,11 +157,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
         return 2;
     }
-    for (const Effect &effect : EFFECTS) {
+    for (int k = 0; k < SOUND_FILE_COUNT; ++k) {
+        const Effect &effect = EFFECTS[k];
         Signal s = effect.make();
         normalize_peak(s, effect.peak);
         fade_ends(s, FADE_IN_FRAMES, FADE_OUT_FRAMES);
-        const std::string path = std::string(argv[1]) + "/" + effect.file;
+        const std::string path = std::string(argv[1]) + "/" + asset_name(SOUND_FILES[k]);
         if (!write_wav_mono16(path, RATE, to_pcm16(s))) {
             std::fprintf(stderr, "gen_sounds: cannot write %s\n", path.c_str());
             return 1;

@@ -1,7 +1,7 @@
 // quillvex-trace LEVEL SEED < flags: replays one attempt without SDL, one line per tick,
 // so a run can be compared with another build or kept as a regression record.
-#include "platform/random.h"
-#include "platform/sound.h"
+#include "base/random.h"
+#include "base/sound.h"
 #include "sim/levels.h"
 #include "sim/player.h"
 #include "sim/robots.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/sound.h"
 #include "gfx/display.h"
 #include "gfx/render.h"
 #include "gfx/text.h"
 #include "platform/input.h"
-#include "platform/sound.h"
 #include "sim/levels.h"
 #include "sim/tick.h"
 #include "sim/world.h"

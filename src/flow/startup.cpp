@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "base/random.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
 #include "platform/audio.h"
 #include "platform/input.h"
-#include "platform/random.h"
 
 // The handheld's own menu; a test build points these at a folder of its own.
 #ifndef QUILLVEX_MENU_DIR

@@ -8,9 +8,10 @@
 #include <cstdlib>
 
 #include "SDL_image.h"
-#include "flow/fatal.h"
+#include "base/asset_files.h"
+#include "base/fatal.h"
+#include "base/random.h"
 #include "platform/events.h"
-#include "platform/random.h"
 
 SDL_Surface *images[IMAGE_COUNT];
 DirtyRects dirty_rects;
@@ -18,9 +19,7 @@ DirtyRects dirty_rects;
 static SDL_Surface *screen;
 static SDL_Surface *back_buffer;
 
-static const char *const IMAGE_FILES[IMAGE_COUNT] = {
-    "./floor.png", "./wall.png", "./robot.png", "./ball.png", "./discus-h.png", "./discus-v.png",
-};
+static_assert(PICTURE_FILE_COUNT == IMAGE_COUNT, "one file per picture");
 static const int IMAGE_KEYED[IMAGE_COUNT] = {0, 0, 1, 1, 1, 1};
 
 // Screenshot names: eight random letters; redrawn on a clash so no file is ever replaced.
@@ -55,7 +54,7 @@ void init_video()
         SDL_SetColors(back_buffer, f->palette->colors, 0, f->palette->ncolors);
     SDL_WM_SetCaption("Quillvex", nullptr);
     for (int id = 0; id < IMAGE_COUNT; ++id)
-        images[id] = load_image(IMAGE_FILES[id], IMAGE_KEYED[id]);
+        images[id] = load_image(PICTURE_FILES[id], IMAGE_KEYED[id]);
 }
 
 SDL_Surface *load_image(const char *file_name, int keyed)

@@ -5,10 +5,9 @@
 #include <cstdlib>
 
 #include "SDL_ttf.h"
-#include "flow/fatal.h"
+#include "base/asset_files.h"
+#include "base/fatal.h"
 #include "gfx/display.h"
-
-static const char FONT_FILE[] = "./font.ttf";
 
 static TTF_Font *large_font;
 static TTF_Font *small_font;

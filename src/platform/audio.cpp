@@ -2,17 +2,15 @@
 
 #include <cstdlib>
 
-#include "flow/fatal.h"
+#include "base/asset_files.h"
+#include "base/fatal.h"
 
 static const int AUDIO_RATE = 22050;
 static const int AUDIO_CHANNELS = 2;
 static const int AUDIO_BUFFER_FRAMES = 256;
-static const char MUSIC_FILE[] = "./repbeat.it";
-static const char *const SOUND_FILES[SOUND_COUNT] = {
-    "./ball.wav", "./discus.wav", "./robot.wav", "./tick.wav", "./timeup.wav",
-};
 
 static Mix_Music *music;
+static_assert(SOUND_FILE_COUNT == SOUND_COUNT, "one file per sound");
 static Mix_Chunk *sounds[SOUND_COUNT];
 
 void init_audio()

@@ -3,7 +3,7 @@
 
 #include "SDL.h"
 #include "SDL_mixer.h"
-#include "platform/sound.h"
+#include "base/sound.h"
 
 // Opens the mixer, loads the music and the five effects, registers close_audio, starts the
 // music looping forever. Start-up, after init_fonts. Every failure is fatal.

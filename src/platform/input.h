@@ -3,7 +3,7 @@
 #pragma once
 
 #include "SDL.h"
-#include "platform/input_flags.h"
+#include "base/input_flags.h"
 
 // The d-pad's eight positions arrive as buttons 0 to 7; the rest of the handheld's 19 buttons.
 enum JoystickButton {

@@ -1,6 +1,6 @@
 #include "sim/levels.h"
 
-#include "flow/fatal.h"
+#include "base/fatal.h"
 #include "sim/world.h"
 
 // Legend: '.' floor, '#' wall, '$' a robot on every pass, '*' the ball's start,

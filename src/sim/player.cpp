@@ -1,6 +1,6 @@
 #include "sim/player.h"
 
-#include "platform/sound.h"
+#include "base/sound.h"
 #include "sim/world.h"
 
 void push_heading(int32_t d)

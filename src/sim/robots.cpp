@@ -1,6 +1,6 @@
 #include "sim/robots.h"
 
-#include "platform/random.h"
+#include "base/random.h"
 #include "sim/world.h"
 
 int32_t probe_robot(int32_t r, int32_t d)

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/input_flags.h"
+#include "base/input_flags.h"
 
 // Pushes the held directions (InputFlag bits), steers, lets every robot choose, moves the ball.
 void start_tick(int32_t held);

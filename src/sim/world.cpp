@@ -1,7 +1,7 @@
 #include "sim/world.h"
 
-#include "flow/fatal.h"
-#include "platform/sound.h"
+#include "base/fatal.h"
+#include "base/sound.h"
 
 World world;
 int32_t heading_history[4] = {DIR_UP, DIR_LEFT, DIR_DOWN, DIR_RIGHT};

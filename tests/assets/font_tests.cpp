@@ -1,7 +1,7 @@
 // The font as SDL_ttf measures it at the game's two sizes: every text the game draws must
 // fit the limits its text drawing enforces, or the game stops with a fatal error.
 
-#include "asset_files.h"
+#include "asset_io.h"
 
 #include "SDL_ttf.h"
 
@@ -31,8 +31,8 @@ class FontTest : public ::testing::Test {
     static void SetUpTestSuite()
     {
         ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        small = TTF_OpenFont(asset_path("font.ttf").c_str(), SMALL_POINTS);
-        large = TTF_OpenFont(asset_path("font.ttf").c_str(), LARGE_POINTS);
+        small = TTF_OpenFont(asset_path(asset_name(FONT_FILE)).c_str(), SMALL_POINTS);
+        large = TTF_OpenFont(asset_path(asset_name(FONT_FILE)).c_str(), LARGE_POINTS);
     }
     static void TearDownTestSuite()
     {

@@ -2,7 +2,7 @@
 // enforce, playback through SDL_mixer (MikMod) as the game does it, and a render by
 // openmpt123 as an independent second opinion.
 
-#include "asset_files.h"
+#include "asset_io.h"
 
 #include "SDL.h"
 #include "SDL_mixer.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-const char *const MODULE = "repbeat.it";
+const char *const MODULE = asset_name(MUSIC_FILE);
 constexpr double MIN_LOOP_SECONDS = 8.0;
 
 // ---- layout -----------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The six pictures: their file format, their size, and the colour key that the game makes
 // transparent in robot, ball and both discus pictures.
 
-#include "asset_files.h"
+#include "asset_io.h"
 
 #include "SDL.h"
 #include "SDL_image.h"
@@ -46,9 +46,11 @@ void PrintTo(const PictureCase &c, std::ostream *os)
     *os << c.file;
 }
 
+// In the order of the game's picture list: floor and wall are opaque, the actors keyed.
 const PictureCase PICTURES[] = {
-    {"floor.png", false}, {"wall.png", false},    {"robot.png", true},
-    {"ball.png", true},   {"discus-h.png", true}, {"discus-v.png", true},
+    {asset_name(PICTURE_FILES[0]), false}, {asset_name(PICTURE_FILES[1]), false},
+    {asset_name(PICTURE_FILES[2]), true},  {asset_name(PICTURE_FILES[3]), true},
+    {asset_name(PICTURE_FILES[4]), true},  {asset_name(PICTURE_FILES[5]), true},
 };
 
 // A picture's pixels, row by row, read through SDL_image like the game reads them.

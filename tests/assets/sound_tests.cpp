@@ -1,6 +1,6 @@
 // The five sound effects, read with SDL's own WAV loader as SDL_mixer does.
 
-#include "asset_files.h"
+#include "asset_io.h"
 
 #include "SDL.h"
 
@@ -25,9 +25,11 @@ void PrintTo(const SoundCase &c, std::ostream *os)
     *os << c.file;
 }
 
+// In the order of the game's sound list; the tick must be short enough to repeat each second.
 const SoundCase SOUNDS[] = {
-    {"ball.wav", 1.5}, {"discus.wav", 1.5}, {"robot.wav", 1.5},
-    {"tick.wav", 0.1}, {"timeup.wav", 1.5},
+    {asset_name(SOUND_FILES[0]), 1.5}, {asset_name(SOUND_FILES[1]), 1.5},
+    {asset_name(SOUND_FILES[2]), 1.5}, {asset_name(SOUND_FILES[3]), 0.1},
+    {asset_name(SOUND_FILES[4]), 1.5},
 };
 
 struct Sound {

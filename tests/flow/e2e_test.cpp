@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "screen_image.h"
+#include "support/asset_names.h"
 #include "support/process.h"
 #include "support/xvfb.h"
 #include "gtest/gtest.h"
@@ -29,12 +30,8 @@ const int PANEL_WIDTH = 92;
 const int PANEL_TEXT_Y = 24;
 const int LEFT_PANEL_X = 0;
 const int RIGHT_PANEL_X = 548;
-const std::string FONT = QUILLVEX_RUN_DIR "/font.ttf";
-const std::vector<std::string> ASSETS = {
-    "font.ttf", "repbeat.it",   "ball.wav",     "discus.wav", "robot.wav",
-    "tick.wav", "timeup.wav",   "floor.png",    "wall.png",   "robot.png",
-    "ball.png", "discus-h.png", "discus-v.png",
-};
+const std::string FONT = std::string(QUILLVEX_RUN_DIR "/") + asset_name(FONT_FILE);
+const std::vector<std::string> ASSETS = all_asset_names();
 const std::string START_LINES = "Joy inicializado: \nJoyerror: \n";
 
 void pause_ms(int ms)

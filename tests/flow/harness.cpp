@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "SDL_ttf.h"
+#include "base/asset_files.h"
 #include "flow/play.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
@@ -133,7 +134,7 @@ int differing_pixels(SDL_Surface *a, SDL_Surface *b, SDL_Rect area)
 
 SDL_Rect banner_rect(const char *text)
 {
-    TTF_Font *font = TTF_OpenFont("./font.ttf", LARGE_FONT_POINTS);
+    TTF_Font *font = TTF_OpenFont(FONT_FILE, LARGE_FONT_POINTS);
     int w = 0, h = 0;
     TTF_SizeText(font, text, &w, &h);
     TTF_CloseFont(font);

@@ -12,8 +12,8 @@ game="$build/src/quillvex-pacerlog"
 folder=$(mktemp -d)
 trap 'kill "$xpid" 2>/dev/null || true; rm -rf "$folder"' EXIT
 
-for f in font.ttf repbeat.it ball.wav discus.wav robot.wav tick.wav timeup.wav \
-         floor.png wall.png robot.png ball.png discus-h.png discus-v.png; do
+# The game's list of files, as the build read it from the game's source.
+for f in $(cat "$build/asset-names.txt"); do
     cp "$run/$f" "$folder/"
 done
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
+#include "base/sound.h"
 #include "flow/play.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
 #include "harness.h"
 #include "platform/input.h"
-#include "platform/random.h"
-#include "platform/sound.h"
 #include "sim/levels.h"
 #include "sim/world.h"
 #include "support/sound_recorder.h"

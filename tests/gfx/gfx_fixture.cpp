@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/asset_files.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
 #include "process.h"
@@ -204,12 +205,9 @@ class DisplayEnvironment : public ::testing::Environment {
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         run_folder.path = make_temp_dir();
-        static const char *const names[IMAGE_COUNT] = {
-            "floor.png", "wall.png", "robot.png", "ball.png", "discus-h.png", "discus-v.png",
-        };
         for (int id = 0; id < IMAGE_COUNT; ++id)
-            write_picture(run_folder.path + "/" + names[id], id);
-        copy_files(QUILLVEX_RUN_DIR, run_folder.path, {"font.ttf"});
+            write_picture(run_folder.path + "/" + PICTURE_FILES[id], id);
+        copy_files(QUILLVEX_RUN_DIR, run_folder.path, {asset_name(FONT_FILE)});
         ASSERT_EQ(chdir(run_folder.path.c_str()), 0);
         init_video();
         init_fonts();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "SDL_ttf.h"
+#include "base/asset_files.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
 #include "gfx_fixture.h"
@@ -14,8 +15,8 @@ namespace {
 // every expectation comes from SDL_ttf itself.
 TTF_Font *font(int points)
 {
-    static TTF_Font *large = TTF_OpenFont("./font.ttf", LARGE_FONT_POINTS);
-    static TTF_Font *small = TTF_OpenFont("./font.ttf", SMALL_FONT_POINTS);
+    static TTF_Font *large = TTF_OpenFont(FONT_FILE, LARGE_FONT_POINTS);
+    static TTF_Font *small = TTF_OpenFont(FONT_FILE, SMALL_FONT_POINTS);
     TTF_Font *f = points == LARGE_FONT_POINTS ? large : small;
     EXPECT_NE(f, nullptr) << SDL_GetError();
     return f;

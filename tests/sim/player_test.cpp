@@ -1,6 +1,6 @@
+#include "base/random.h"
+#include "base/sound.h"
 #include "fixture.h"
-#include "platform/random.h"
-#include "platform/sound.h"
 #include "sim/levels.h"
 #include "sim/player.h"
 #include "support/sound_recorder.h"

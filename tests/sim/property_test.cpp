@@ -1,7 +1,7 @@
 // Long random games on every level: the rules that hold after every tick, whatever happens.
+#include "base/random.h"
+#include "base/sound.h"
 #include "fixture.h"
-#include "platform/random.h"
-#include "platform/sound.h"
 #include "sim/levels.h"
 #include "sim/player.h"
 #include "sim/robots.h"

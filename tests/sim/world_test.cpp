@@ -1,5 +1,5 @@
+#include "base/sound.h"
 #include "fixture.h"
-#include "platform/sound.h"
 #include "sim/player.h"
 #include "support/sound_recorder.h"
 

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "flow/fatal.h"
-#include "platform/random.h"
+#include "base/fatal.h"
+#include "base/random.h"
 
 // The published MT19937 reference: init_genrand(5489) starts 3499211612, 581869302,
 // 3890346734, 3586334585, 545404204; random_below keeps the top 31 bits, so a modulus of

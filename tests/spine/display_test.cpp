@@ -12,15 +12,13 @@
 
 #include "SDL.h"
 #include "SDL_image.h"
+#include "base/asset_files.h"
+#include "base/random.h"
 #include "gfx/display.h"
-#include "platform/random.h"
 #include "process.h"
 #include "xvfb.h"
 
 namespace fs = std::filesystem;
-
-static const char *const PICTURES[] = {"floor.png", "wall.png",     "robot.png",
-                                       "ball.png",  "discus-h.png", "discus-v.png"};
 
 // One X server and one SDL display for the whole program: SDL 1.2 is set up once per process.
 class DisplayEnvironment : public ::testing::Environment {
@@ -33,8 +31,8 @@ class DisplayEnvironment : public ::testing::Environment {
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         dir = make_temp_dir();
-        for (const char *p : PICTURES)
-            copy_files(QUILLVEX_RUN_DIR, dir, {p});
+        for (const char *p : PICTURE_FILES)
+            copy_files(QUILLVEX_RUN_DIR, dir, {asset_name(p)});
         ASSERT_EQ(chdir(dir.c_str()), 0);
         init_video();
     }
@@ -226,10 +224,12 @@ TEST_F(Display, KeyedPicturesShowWhatLiesBeneath)
         int id;
         bool keyed;
     };
-    const Picture pictures[] = {
-        {"floor.png", IMAGE_FLOOR, false},      {"wall.png", IMAGE_WALL, false},
-        {"robot.png", IMAGE_ROBOT, true},       {"ball.png", IMAGE_BALL, true},
-        {"discus-h.png", IMAGE_DISCUS_H, true}, {"discus-v.png", IMAGE_DISCUS_V, true}};
+    const Picture pictures[] = {{PICTURE_FILES[IMAGE_FLOOR], IMAGE_FLOOR, false},
+                                {PICTURE_FILES[IMAGE_WALL], IMAGE_WALL, false},
+                                {PICTURE_FILES[IMAGE_ROBOT], IMAGE_ROBOT, true},
+                                {PICTURE_FILES[IMAGE_BALL], IMAGE_BALL, true},
+                                {PICTURE_FILES[IMAGE_DISCUS_H], IMAGE_DISCUS_H, true},
+                                {PICTURE_FILES[IMAGE_DISCUS_V], IMAGE_DISCUS_V, true}};
     for (const Picture &p : pictures) {
         SDL_Surface *source = IMG_Load(p.file);
         ASSERT_NE(source, nullptr) << p.file;

@@ -9,12 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "asset_names.h"
 #include "process.h"
 
-static const std::vector<std::string> ASSETS = {
-    "floor.png",  "wall.png", "robot.png",  "ball.png",  "discus-h.png", "discus-v.png", "font.ttf",
-    "repbeat.it", "ball.wav", "discus.wav", "robot.wav", "tick.wav",     "timeup.wav",
-};
+static const std::vector<std::string> ASSETS = all_asset_names();
 
 static const std::vector<std::string> HEADLESS = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
 

@@ -1,6 +1,6 @@
 #include "support/sound_recorder.h"
 
-#include "platform/sound.h"
+#include "base/sound.h"
 
 static std::vector<int> sounds;
 

@@ -1,4 +1,4 @@
-#include "asset_files.h"
+#include "asset_io.h"
 
 #include <cstdlib>
 #include <fstream>

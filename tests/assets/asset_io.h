@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/asset_files.h"
+
 // Full path of a file in the run folder the assets target writes.
 std::string asset_path(const std::string &name);
 

@@ -1,4 +1,4 @@
-#include "flow/fatal.h"
+#include "base/fatal.h"
 
 #include <cstdarg>
 #include <cstdio>
