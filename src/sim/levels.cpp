@@ -255,10 +255,7 @@ void load_level(int32_t level)
     world.robot_top = 0;
     world.discus_top = 0;
     world.turned = 0;
-    heading_history[0] = DIR_UP;
-    heading_history[1] = DIR_LEFT;
-    heading_history[2] = DIR_DOWN;
-    heading_history[3] = DIR_RIGHT;
+    reset_heading_history();
     // Column-major on purpose: this scan numbers the robot slots, and slot order decides
     // who moves first and which robot a discus hits.
     for (int32_t i = 0; i < GRID_SIZE; ++i) {

@@ -13,17 +13,6 @@ void push_heading(int32_t d)
     heading_history[0] = d;
 }
 
-// Lowest live robot slot touching (x, y), or -1.
-static int32_t robot_touching(int32_t x, int32_t y)
-{
-    for (int32_t k = 0; k < world.robot_top; ++k) {
-        const Actor &r = world.robots[k];
-        if (r.alive && touches(x, y, r.x, r.y))
-            return k;
-    }
-    return -1;
-}
-
 static void lose_ball()
 {
     mark_actor_dirty(world.player);
@@ -37,11 +26,10 @@ int32_t probe_player(int32_t d)
         return 0;
     int32_t x = p.x;
     int32_t y = p.y;
-    advance(x, y, d, PLAYER_STEP);
-    if (!in_playfield(x, y) || blocked_by_wall(x, y, d))
+    if (!step_is_open(x, y, d, PLAYER_STEP))
         return 0;
     // Any probe that reaches a robot loses the ball, even for a direction not taken.
-    if (robot_touching(x, y) >= 0) {
+    if (robot_touching(x, y, -1) >= 0) {
         lose_ball();
         return 0;
     }
@@ -74,6 +62,23 @@ void steer_player()
     }
 }
 
+// Sends a discus ahead of the ball, or destroys the robot standing where it would start.
+static void launch_discus()
+{
+    int32_t x = world.player.x;
+    int32_t y = world.player.y;
+    int32_t d = world.player.dir;
+    if (!step_is_open(x, y, d, LAUNCH_DISTANCE))
+        return;
+    int32_t k = robot_touching(x, y, -1);
+    if (k >= 0) {
+        destroy_robot(k);
+        return;
+    }
+    if (add_discus(x, y, d))
+        play_sound(SOUND_DISCUS);
+}
+
 void move_player()
 {
     Actor &p = world.player;
@@ -90,21 +95,4 @@ void move_player()
         push_heading(d);
         launch_discus();
     }
-}
-
-void launch_discus()
-{
-    int32_t x = world.player.x;
-    int32_t y = world.player.y;
-    int32_t d = world.player.dir;
-    advance(x, y, d, LAUNCH_DISTANCE);
-    if (!in_playfield(x, y) || blocked_by_wall(x, y, d))
-        return;
-    int32_t k = robot_touching(x, y);
-    if (k >= 0) {
-        destroy_robot(k);
-        return;
-    }
-    if (add_discus(x, y, d))
-        play_sound(SOUND_DISCUS);
 }

@@ -14,5 +14,3 @@ int32_t probe_player(int32_t d);
 void steer_player();
 // Rolls the ball one step and launches a discus after a turn; called after the robots choose.
 void move_player();
-// Sends a discus ahead of the ball, or destroys the robot at its target; called by move_player.
-void launch_discus();

@@ -10,15 +10,7 @@ int32_t probe_robot(int32_t r, int32_t d)
         return 0;
     int32_t x = self.x;
     int32_t y = self.y;
-    advance(x, y, d, ROBOT_STEP);
-    if (!in_playfield(x, y) || blocked_by_wall(x, y, d))
-        return 0;
-    for (int32_t i = 0; i < world.robot_top; ++i) {
-        const Actor &other = world.robots[i];
-        if (i != r && other.alive && touches(other.x, other.y, x, y))
-            return 0;
-    }
-    return 1;
+    return step_is_open(x, y, d, ROBOT_STEP) && robot_touching(x, y, r) < 0;
 }
 
 void robot_choose(int32_t r)
@@ -52,19 +44,17 @@ void robot_step(int32_t r)
     mark_actor_dirty(self);
 }
 
-int32_t probe_discus(int32_t k, int32_t d)
+// 1 when discus k may fly on in d; destroys the lowest robot its next position touches.
+static int32_t probe_discus(int32_t k, int32_t d)
 {
     int32_t x = world.discuses[k].x;
     int32_t y = world.discuses[k].y;
-    advance(x, y, d, DISCUS_STEP);
-    if (!in_playfield(x, y) || blocked_by_wall(x, y, d))
+    if (!step_is_open(x, y, d, DISCUS_STEP))
         return 0;
-    for (int32_t i = 0; i < world.robot_top; ++i) {
-        const Actor &r = world.robots[i];
-        if (r.alive && touches(r.x, r.y, x, y)) {
-            destroy_robot(i);
-            return 0;
-        }
+    int32_t hit = robot_touching(x, y, -1);
+    if (hit >= 0) {
+        destroy_robot(hit);
+        return 0;
     }
     return 1;
 }

@@ -12,7 +12,5 @@ int32_t probe_robot(int32_t r, int32_t d);
 void robot_choose(int32_t r);
 // Robot r steps in its direction if it still may; via for_each_robot after move_player.
 void robot_step(int32_t r);
-// 1 when discus k may fly on in d; destroys the lowest robot its next position touches.
-int32_t probe_discus(int32_t k, int32_t d);
 // Discus k flies one step or ends where it stands; via for_each_discus.
 void discus_step(int32_t k);

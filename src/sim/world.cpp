@@ -6,9 +6,17 @@
 World world;
 int32_t heading_history[4] = {DIR_UP, DIR_LEFT, DIR_DOWN, DIR_RIGHT};
 
+void reset_heading_history()
+{
+    heading_history[0] = DIR_UP;
+    heading_history[1] = DIR_LEFT;
+    heading_history[2] = DIR_DOWN;
+    heading_history[3] = DIR_RIGHT;
+}
+
 int32_t cell_of(int32_t v)
 {
-    return (v - 12) / CELL_SIZE;
+    return (v - HALF_CELL) / CELL_SIZE;
 }
 
 static void mark_cell(int32_t i, int32_t j)
@@ -19,9 +27,9 @@ static void mark_cell(int32_t i, int32_t j)
 void mark_actor_dirty(const Actor &a)
 {
     int32_t left = cell_of(a.x);
-    int32_t right = cell_of(a.x + 23);
+    int32_t right = cell_of(a.x + CELL_SIZE - 1);
     int32_t top = cell_of(a.y);
-    int32_t bottom = cell_of(a.y + 23);
+    int32_t bottom = cell_of(a.y + CELL_SIZE - 1);
     mark_cell(left, top);
     mark_cell(right, top);
     mark_cell(left, bottom);
@@ -45,8 +53,8 @@ void add_robot(int32_t i, int32_t j)
     if (world.robot_top == MAX_ROBOTS)
         fatal("Too many robots");
     Actor &r = world.robots[world.robot_top];
-    r.x = CELL_SIZE * i + 12;
-    r.y = CELL_SIZE * j + 12;
+    r.x = CELL_SIZE * i + HALF_CELL;
+    r.y = CELL_SIZE * j + HALF_CELL;
     r.dir = DIR_UP;
     r.alive = 1;
     ++world.robot_top;
@@ -130,7 +138,7 @@ void advance(int32_t &x, int32_t &y, int32_t d, int32_t n)
 int32_t aligned_for(int32_t x, int32_t y, int32_t d)
 {
     int32_t across = (d == DIR_UP || d == DIR_DOWN) ? x : y;
-    return across % CELL_SIZE == 12;
+    return across % CELL_SIZE == HALF_CELL;
 }
 
 int32_t in_playfield(int32_t x, int32_t y)
@@ -140,12 +148,29 @@ int32_t in_playfield(int32_t x, int32_t y)
 
 int32_t blocked_by_wall(int32_t x, int32_t y, int32_t d)
 {
-    int32_t i = cell_of(d == DIR_RIGHT ? x + 23 : x);
-    int32_t j = cell_of(d == DIR_DOWN ? y + 23 : y);
+    int32_t i = cell_of(d == DIR_RIGHT ? x + CELL_SIZE - 1 : x);
+    int32_t j = cell_of(d == DIR_DOWN ? y + CELL_SIZE - 1 : y);
     return world.walls[i + GRID_SIZE * j] != 0;
 }
 
 int32_t touches(int32_t ax, int32_t ay, int32_t bx, int32_t by)
 {
-    return bx + 12 >= ax - 12 && by + 12 >= ay - 12 && ax + 12 >= bx - 12 && ay + 12 >= by - 12;
+    return bx + HALF_CELL >= ax - HALF_CELL && by + HALF_CELL >= ay - HALF_CELL &&
+           ax + HALF_CELL >= bx - HALF_CELL && ay + HALF_CELL >= by - HALF_CELL;
+}
+
+int32_t step_is_open(int32_t &x, int32_t &y, int32_t d, int32_t n)
+{
+    advance(x, y, d, n);
+    return in_playfield(x, y) && !blocked_by_wall(x, y, d);
+}
+
+int32_t robot_touching(int32_t x, int32_t y, int32_t except)
+{
+    for (int32_t k = 0; k < world.robot_top; ++k) {
+        const Actor &r = world.robots[k];
+        if (k != except && r.alive && touches(x, y, r.x, r.y))
+            return k;
+    }
+    return -1;
 }

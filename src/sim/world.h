@@ -13,6 +13,7 @@ enum Direction : int32_t {
 
 constexpr int32_t GRID_SIZE = 19;
 constexpr int32_t CELL_SIZE = 24;
+constexpr int32_t HALF_CELL = CELL_SIZE / 2; // an actor's centre to its edge, a cell's to its side
 constexpr int32_t CELL_COUNT = GRID_SIZE * GRID_SIZE;
 constexpr int32_t CENTRE_MIN = 12;
 constexpr int32_t CENTRE_MAX = 443;
@@ -44,6 +45,9 @@ extern World world;
 // The player's direction preferences, most recently requested first; always a permutation.
 extern int32_t heading_history[4];
 
+// Puts heading_history back to up, left, down, right. Every new attempt starts from it.
+void reset_heading_history();
+
 // (v - 12) / 24, truncating toward zero.
 int32_t cell_of(int32_t v);
 // Marks the up to four cells under the actor's square for redraw.
@@ -71,3 +75,9 @@ int32_t in_playfield(int32_t x, int32_t y);
 int32_t blocked_by_wall(int32_t x, int32_t y, int32_t d);
 // True when the two squares overlap or share an edge or a corner.
 int32_t touches(int32_t ax, int32_t ay, int32_t bx, int32_t by);
+// Advances (x, y) by n in d; true when the square lands inside the play field and clear of
+// walls. The first test of every probe: the ball's, a robot's, a discus's and a launch's.
+int32_t step_is_open(int32_t &x, int32_t &y, int32_t d, int32_t n);
+// The lowest live robot slot whose square touches the one centred at (x, y), skipping slot
+// except (-1 skips none); -1 when none does. Lowest first decides which robot a hit takes.
+int32_t robot_touching(int32_t x, int32_t y, int32_t except);
