@@ -4,6 +4,7 @@
 #include "flow/play.h"
 #include "flow/screens.h"
 #include "flow/startup.h"
+#include "sim/rules.h"
 
 int main(int, char **)
 {

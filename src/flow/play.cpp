@@ -1,18 +1,19 @@
 #include "flow/play.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "base/sound.h"
+#include "flow/screens.h"
 #include "gfx/display.h"
 #include "gfx/render.h"
 #include "gfx/text.h"
 #include "platform/input.h"
 #include "sim/levels.h"
+#include "sim/rules.h"
 #include "sim/tick.h"
 #include "sim/world.h"
 
-int level = 1;
+int level = START_LEVEL;
 int lives = START_LIVES;
 
 Uint32 (*clock_now)() = SDL_GetTicks;
@@ -70,25 +71,6 @@ int pacer_wait()
     return 0;
 }
 
-int smallest_divisor(int n)
-{
-    int limit = static_cast<int>(std::sqrt(static_cast<double>(n))) + 1;
-    for (int i = 2; i < limit; ++i)
-        if (n % i == 0)
-            return i;
-    return n;
-}
-
-int count_prime_factors(int n)
-{
-    int count = 0;
-    while (n > 1) {
-        n /= smallest_divisor(n);
-        ++count;
-    }
-    return count;
-}
-
 static void set_up_attempt()
 {
     load_level(level);
@@ -103,8 +85,7 @@ static void set_up_attempt()
 // Shows the clock when its value changes; the last ten seconds tick aloud.
 static void update_clock(Uint32 clock_start, int &seconds_left)
 {
-    Uint32 elapsed = (clock_now() - clock_start) / 1000;
-    int t = LEVEL_SECONDS - static_cast<int>(elapsed);
+    int t = seconds_left_after(clock_now() - clock_start);
     if (t == seconds_left)
         return;
     print_panel(PANEL_RIGHT, "%d", t);
@@ -113,37 +94,21 @@ static void update_clock(Uint32 clock_start, int &seconds_left)
         play_sound(SOUND_TICK);
 }
 
-static int end_game()
+static int apply(const Settlement &s)
 {
-    level = 1;
-    lives = START_LIVES;
-    return OUTCOME_TITLE;
+    if (s.sound != NO_SOUND)
+        play_sound(s.sound);
+    level = s.level;
+    lives = s.lives;
+    return s.outcome;
 }
 
-static int lose_life()
+int take_input()
 {
-    --lives;
-    if (lives == 0)
-        return end_game();
-    return OUTCOME_LIFE_LOST;
-}
-
-static int settle(int seconds_left)
-{
-    // A ball lost or a level cleared on the tick the clock runs out is still a time-out.
-    if (seconds_left <= 0) {
-        play_sound(SOUND_TIMEUP);
-        return lose_life();
-    }
-    if (!world.player.alive) {
-        play_sound(SOUND_BALL);
-        return lose_life();
-    }
-    ++level;
-    lives += count_prime_factors(level) - 1;
-    if (lives > MAX_LIVES)
-        lives = MAX_LIVES;
-    return seconds_left;
+    int input = read_input();
+    if (input == INPUT_PAUSE)
+        input = run_pause();
+    return input;
 }
 
 int play_level()
@@ -157,13 +122,13 @@ int play_level()
         PACER_LOG(++log_ticks;)
         // Reading input includes the pause; none of it counts against the clock.
         Uint32 t0 = clock_now();
-        int flags = read_input();
+        int input = take_input();
         clock_start += clock_now() - t0;
-        if (flags < 0) {
+        if (input == INPUT_QUIT) {
             PACER_LOG(log_attempt("quit");)
-            return end_game();
+            return apply(end_of_game());
         }
-        run_tick(flags);
+        run_tick(input);
         update_clock(clock_start, seconds_left);
         if (skip_count != 0) {
             --skip_count;
@@ -174,5 +139,5 @@ int play_level()
         skip_count = pacer_wait();
     }
     PACER_LOG(log_attempt(seconds_left <= 0 ? "time-out" : world.player.alive ? "won" : "lost");)
-    return settle(seconds_left);
+    return apply(settle_attempt(level, lives, seconds_left, world.player.alive));
 }

@@ -1,14 +1,9 @@
 // One attempt at the current level: set-up, 16 ms ticks with the 60-second clock, settlement
-// into level and lives; the frame pacer that holds the tick rate; the bonus-life arithmetic.
+// into level and lives; and the frame pacer that holds the tick rate.
 #pragma once
 
 #include "SDL.h"
 
-constexpr int OUTCOME_TITLE = -1;    // game over or quit: show the title screen
-constexpr int OUTCOME_LIFE_LOST = 0; // lost a life, some remain; a positive outcome is a win
-constexpr int START_LIVES = 9;
-constexpr int MAX_LIVES = 45;
-constexpr int LEVEL_SECONDS = 60;
 constexpr int CLOCK_SENTINEL = 1000; // never a clock value, so the first tick shows the clock
 constexpr int TICK_MS = 16;
 constexpr int PACER_SLEEP_MS = 20;
@@ -26,13 +21,12 @@ extern void (*clock_sleep)(Uint32 ms);
 // Plays one attempt at level; returns OUTCOME_TITLE, OUTCOME_LIFE_LOST or the seconds left
 // on a win. Entry point, between message screens.
 int play_level();
+// One tick's input: every pending event, then the pause when one was asked for. Returns
+// INPUT_QUIT or the held directions. Play loop, once per tick.
+int take_input();
 // The current tick must end TICK_MS from now. Play loop set-up, pacer_wait, end of the pause.
 void pacer_start();
-// Milliseconds until the deadline, negative when late. pacer_wait.
+// Milliseconds until the deadline, negative when late.
 int pacer_remaining();
 // Waits out the tick; returns how many frames to leave undrawn when it was late. Play loop.
 int pacer_wait();
-// Prime factors of n counted with multiplicity, 0 for n <= 1. Bonus lives on a win.
-int count_prime_factors(int n);
-// Smallest divisor of n from 2 up to its square root, else n. count_prime_factors.
-int smallest_divisor(int n);

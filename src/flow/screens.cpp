@@ -6,16 +6,23 @@
 #include "flow/play.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
+#include "platform/audio.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "sim/rules.h"
 
 static const int SCREEN_PLAY = 1;
 static const int SCREEN_LEAVE = 0;
 static const int SCREEN_WAIT = -1;
 
+static SDL_Color color_of(Rgb c)
+{
+    return make_color(c.r, c.g, c.b);
+}
+
 static void show_banner(int outcome)
 {
-    SDL_Color color = make_color(MESSAGE_COLOR_R, MESSAGE_COLOR_G, MESSAGE_COLOR_B);
+    SDL_Color color = color_of(MESSAGE_COLOR);
     if (outcome == OUTCOME_TITLE) {
         // The title stands alone; the result banners lie over the attempt's last frame.
         clear_back_buffer();
@@ -28,37 +35,25 @@ static void show_banner(int outcome)
     }
 }
 
-static int screen_button(int b)
+static int screen_answer(int outcome, const SDL_Event &event)
 {
-    if (b == JOY_VOLUME_UP || b == JOY_VOLUME_DOWN) {
-        adjust_volume(b);
+    if (event.type == SDL_QUIT)
+        return SCREEN_LEAVE;
+    follow_direction_release(event);
+    switch (pressed_control(event)) {
+    case CONTROL_VOLUME_UP:
+        adjust_volume(VOLUME_UP);
         return SCREEN_WAIT;
-    }
-    if (b == JOY_ACTION)
+    case CONTROL_VOLUME_DOWN:
+        adjust_volume(VOLUME_DOWN);
+        return SCREEN_WAIT;
+    case CONTROL_ACTION:
+    case CONTROL_START:
         return SCREEN_PLAY;
-    if (b == JOY_QUIT)
+    case CONTROL_QUIT:
         return SCREEN_LEAVE;
-    return SCREEN_WAIT;
-}
-
-static int screen_key(int outcome, SDLKey k)
-{
-    if (outcome == OUTCOME_TITLE && k == SDLK_ESCAPE)
-        return SCREEN_LEAVE;
-    if (k == SDLK_SPACE || k == SDLK_RETURN || k == SDLK_ESCAPE)
-        return SCREEN_PLAY;
-    return SCREEN_WAIT;
-}
-
-static int screen_event(int outcome, const SDL_Event &event)
-{
-    switch (event.type) {
-    case SDL_QUIT:
-        return SCREEN_LEAVE;
-    case SDL_JOYBUTTONDOWN:
-        return screen_button(event.jbutton.button);
-    case SDL_KEYDOWN:
-        return screen_key(outcome, event.key.keysym.sym);
+    case CONTROL_BACK:
+        return outcome == OUTCOME_TITLE ? SCREEN_LEAVE : SCREEN_PLAY;
     default:
         return SCREEN_WAIT;
     }
@@ -72,52 +67,51 @@ int show_message_screen(int outcome)
     for (;;) {
         if (!poll_event(&event))
             continue;
-        int answer = screen_event(outcome, event);
+        int answer = screen_answer(outcome, event);
         if (answer != SCREEN_WAIT)
             return answer;
     }
 }
 
-void draw_pause_banner()
-{
-    draw_banner("PAUSED", make_color(PAUSE_COLOR_R, PAUSE_COLOR_G, PAUSE_COLOR_B));
-}
+struct PauseState {
+    int paused;
+    int quit;
+};
 
 // Every event is looked at, so a resume followed by a quit in one drain still quits.
-static void drain_paused(int &pause_requested, int &quit_requested)
+static void drain_paused(PauseState &state)
 {
     SDL_Event event;
     while (poll_event(&event)) {
         if (event.type == SDL_QUIT)
             exit(0);
-        if (event.type == SDL_JOYBUTTONDOWN) {
-            if (event.jbutton.button == JOY_ACTION)
-                pause_requested = 0;
-            if (event.jbutton.button == JOY_QUIT) {
-                quit_requested = 1;
-                pause_requested = 0;
-            }
-        } else if (event.type == SDL_KEYDOWN) {
-            if (event.key.keysym.sym == SDLK_ESCAPE) {
-                pause_requested = 0;
-                quit_requested = 1;
-            } else if (event.key.keysym.sym == SDLK_SPACE) {
-                pause_requested = 0;
-            }
+        // Directions pressed or let go while paused count once play resumes.
+        follow_directions(event);
+        switch (pressed_control(event)) {
+        case CONTROL_ACTION:
+            state.paused = 0;
+            break;
+        case CONTROL_BACK:
+        case CONTROL_QUIT:
+            state.paused = 0;
+            state.quit = 1;
+            break;
+        default:
+            break;
         }
     }
 }
 
-void run_pause(int &pause_requested, int &quit_requested)
+int run_pause()
 {
-    draw_pause_banner();
-    while (pause_requested) {
+    draw_banner("PAUSED", color_of(PAUSE_COLOR));
+    PauseState state = {1, 0};
+    while (state.paused) {
         clock_sleep(PAUSE_SLEEP_MS);
-        drain_paused(pause_requested, quit_requested);
-        if (!pause_requested) {
-            // Wipes the banner; the next tick gets its full 16 ms instead of counting as late.
-            flush_full_screen();
-            pacer_start();
-        }
+        drain_paused(state);
     }
+    // Wipes the banner; the next tick gets its full 16 ms instead of counting as late.
+    flush_full_screen();
+    pacer_start();
+    return state.quit ? INPUT_QUIT : InputFlags;
 }

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "SDL.h"
 #include "base/random.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
 #include "platform/audio.h"
+#include "platform/events.h"
 #include "platform/input.h"
 
 // The handheld's own menu; a test build points these at a folder of its own.
@@ -22,9 +24,12 @@
 static const char MENU_DIR[] = QUILLVEX_MENU_DIR;
 static const char MENU_PROGRAM[] = QUILLVEX_MENU_PROGRAM;
 
-SDL_Joystick *joystick_handle;
+// Joystick 0, or null when it could not be opened. Opening it makes the handheld's buttons
+// arrive as joystick events; nothing reads it after start-up.
+static SDL_Joystick *joystick_handle;
 
-void seed_random()
+// Seeds random_below with the current time in seconds. First thing at start-up.
+static void seed_random()
 {
     init_genrand(static_cast<uint32_t>(time(nullptr)));
 }
@@ -32,6 +37,9 @@ void seed_random()
 void start_up()
 {
     seed_random();
+    // SDL takes SIGINT and SIGTERM only while they are left at their defaults, so taking them
+    // first keeps its handler, which can hang on the event queue's lock, out for the whole run.
+    catch_quit_signals();
     init_video();
     joystick_handle = SDL_JoystickOpen(0);
     puts("Joy inicializado: ");

@@ -11,7 +11,6 @@
 #include "base/asset_files.h"
 #include "base/fatal.h"
 #include "base/random.h"
-#include "platform/events.h"
 
 SDL_Surface *images[IMAGE_COUNT];
 DirtyRects dirty_rects;
@@ -34,12 +33,29 @@ static Uint32 background_pixel()
     return SDL_MapRGB(screen->format, BACKGROUND_COLOR.r, BACKGROUND_COLOR.g, BACKGROUND_COLOR.b);
 }
 
+// Loads a picture, keys COLOR_KEY if keyed, converts it to the display's format.
+static SDL_Surface *load_image(const char *file_name, int keyed)
+{
+    SDL_Surface *loaded = IMG_Load(file_name);
+    if (!loaded)
+        fatal("Error loading image %s: %s", file_name, SDL_GetError());
+    if (keyed) {
+        Uint32 key = SDL_MapRGB(loaded->format, COLOR_KEY.r, COLOR_KEY.g, COLOR_KEY.b);
+        if (SDL_SetColorKey(loaded, SDL_SRCCOLORKEY, key) < 0)
+            fatal("Could not make an image transparent: %s", SDL_GetError());
+    }
+    SDL_Surface *converted = SDL_DisplayFormat(loaded);
+    if (!converted)
+        fatal("Could not convert image %s: %s", file_name, SDL_GetError());
+    SDL_FreeSurface(loaded);
+    return converted;
+}
+
 void init_video()
 {
     if (SDL_Init(SDL_INIT_EVERYTHING) < 0)
         fatal("SDL error: %s", SDL_GetError());
     atexit(SDL_Quit);
-    catch_quit_signals();
     screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 0, SDL_FULLSCREEN | SDL_ANYFORMAT);
     if (!screen)
         fatal("SDL error: %s", SDL_GetError());
@@ -55,23 +71,6 @@ void init_video()
     SDL_WM_SetCaption("Quillvex", nullptr);
     for (int id = 0; id < IMAGE_COUNT; ++id)
         images[id] = load_image(PICTURE_FILES[id], IMAGE_KEYED[id]);
-}
-
-SDL_Surface *load_image(const char *file_name, int keyed)
-{
-    SDL_Surface *loaded = IMG_Load(file_name);
-    if (!loaded)
-        fatal("Error loading image %s: %s", file_name, SDL_GetError());
-    if (keyed) {
-        Uint32 key = SDL_MapRGB(loaded->format, COLOR_KEY.r, COLOR_KEY.g, COLOR_KEY.b);
-        if (SDL_SetColorKey(loaded, SDL_SRCCOLORKEY, key) < 0)
-            fatal("Could not make an image transparent: %s", SDL_GetError());
-    }
-    SDL_Surface *converted = SDL_DisplayFormat(loaded);
-    if (!converted)
-        fatal("Could not convert image %s: %s", file_name, SDL_GetError());
-    SDL_FreeSurface(loaded);
-    return converted;
 }
 
 void clear_back_buffer()

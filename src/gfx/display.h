@@ -18,6 +18,9 @@ struct Rgb {
 };
 constexpr Rgb BACKGROUND_COLOR = {0, 255, 192};
 constexpr Rgb COLOR_KEY = {252, 252, 252};
+constexpr Rgb MESSAGE_COLOR = {250, 16, 0}; // the title and result banners
+constexpr Rgb PANEL_TEXT_COLOR = MESSAGE_COLOR;
+constexpr Rgb PAUSE_COLOR = {0, 168, 224};
 
 enum ImageId {
     IMAGE_FLOOR = 0, // equals a floor cell's wall-map value
@@ -45,8 +48,6 @@ SDL_Rect make_rect(int x, int y, int w, int h);
 // Starts all of SDL, registers SDL_Quit, sets the video mode, makes the back buffer, loads the
 // pictures. Start-up, once. Every failure is fatal.
 void init_video();
-// Loads a picture, keys COLOR_KEY if keyed, converts it to the display's format. init_video.
-SDL_Surface *load_image(const char *file_name, int keyed);
 // Fills the back buffer with BACKGROUND_COLOR; the whole screen becomes the only dirty entry.
 void clear_back_buffer();
 // Appends a copy of r. A full list collapses to the whole-screen rectangle.

@@ -3,7 +3,6 @@
 #include "gfx/display.h"
 #include "sim/world.h"
 
-static const int TILE_SIZE = 24;
 static const int LIVES_PANEL_X = 558;
 static const int LIVES_PANEL_Y = 48;
 static const int LIVES_PER_ROW = 3;
@@ -11,7 +10,7 @@ static const int LIVES_PANEL_MIN_SLOTS = 9;
 
 void draw_tile(int x, int y, int image)
 {
-    SDL_Rect r = make_rect(x + FIELD_ORIGIN_X, y + FIELD_ORIGIN_Y, TILE_SIZE, TILE_SIZE);
+    SDL_Rect r = make_rect(x + FIELD_ORIGIN_X, y + FIELD_ORIGIN_Y, CELL_SIZE, CELL_SIZE);
     SDL_BlitSurface(images[image], nullptr, get_back_buffer(), &r);
     add_dirty_rect(r);
 }
@@ -31,7 +30,7 @@ static void draw_dirty_cells()
 
 static void draw_actor(const Actor &a, int image)
 {
-    draw_tile(a.x - 12, a.y - 12, image);
+    draw_tile(a.x - HALF_CELL, a.y - HALF_CELL, image);
 }
 
 static int discus_image(int32_t dir)
@@ -55,7 +54,7 @@ void draw_world()
 
 static void blit_icon(int image, int x, int y)
 {
-    SDL_Rect r = make_rect(x, y, TILE_SIZE, TILE_SIZE);
+    SDL_Rect r = make_rect(x, y, CELL_SIZE, CELL_SIZE);
     SDL_BlitSurface(images[image], nullptr, get_back_buffer(), &r);
 }
 
@@ -66,10 +65,10 @@ void draw_lives_panel(int lives)
     for (int k = 0; k < lives || k < LIVES_PANEL_MIN_SLOTS; ++k) {
         blit_icon(IMAGE_FLOOR, x, y);
         blit_icon(k < lives ? IMAGE_BALL : IMAGE_ROBOT, x, y);
-        x += TILE_SIZE;
+        x += CELL_SIZE;
         if ((k + 1) % LIVES_PER_ROW == 0) {
             x = LIVES_PANEL_X;
-            y += TILE_SIZE;
+            y += CELL_SIZE;
         }
     }
 }

@@ -17,9 +17,6 @@ static const int BANNER_MAX_W = SCREEN_WIDTH - 1;
 static const int BANNER_MAX_H = SCREEN_HEIGHT - 1;
 static const int PANEL_TEXT_MAX_W = PANEL_WIDTH - 1;
 static const int PANEL_TEXT_MAX_H = SCREEN_HEIGHT - 1;
-static const int PANEL_TEXT_R = 250;
-static const int PANEL_TEXT_G = 16;
-static const int PANEL_TEXT_B = 0;
 
 static TTF_Font *open_font(int points)
 {
@@ -29,6 +26,16 @@ static TTF_Font *open_font(int points)
     return font;
 }
 
+// Closes both sizes and shuts SDL_ttf down. Exit handler.
+static void close_fonts()
+{
+    TTF_CloseFont(large_font);
+    large_font = nullptr;
+    TTF_CloseFont(small_font);
+    small_font = nullptr;
+    TTF_Quit();
+}
+
 void init_fonts()
 {
     if (TTF_Init() < 0)
@@ -36,15 +43,6 @@ void init_fonts()
     large_font = open_font(LARGE_FONT_POINTS);
     small_font = open_font(SMALL_FONT_POINTS);
     atexit(close_fonts);
-}
-
-void close_fonts()
-{
-    TTF_CloseFont(large_font);
-    large_font = nullptr;
-    TTF_CloseFont(small_font);
-    small_font = nullptr;
-    TTF_Quit();
 }
 
 SDL_Color make_color(int r, int g, int b)
@@ -95,8 +93,8 @@ void draw_panel_text(const char *text, int panel)
     // The whole strip goes, so a shorter text leaves nothing of a longer one behind.
     fill_background_rect(panel_x, PANEL_TEXT_Y, PANEL_WIDTH, h);
     SDL_Rect dest = make_rect(panel_x + (PANEL_WIDTH - w) / 2, PANEL_TEXT_Y, w, h);
-    SDL_Surface *rendered =
-        render(small_font, text, make_color(PANEL_TEXT_R, PANEL_TEXT_G, PANEL_TEXT_B));
+    SDL_Surface *rendered = render(
+        small_font, text, make_color(PANEL_TEXT_COLOR.r, PANEL_TEXT_COLOR.g, PANEL_TEXT_COLOR.b));
     SDL_BlitSurface(rendered, nullptr, get_back_buffer(), &dest);
     SDL_FreeSurface(rendered);
 }

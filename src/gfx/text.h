@@ -9,10 +9,9 @@ constexpr int PANEL_TEXT_Y = 24;
 constexpr int LARGE_FONT_POINTS = 52;
 constexpr int SMALL_FONT_POINTS = 20;
 
-// Opens "./font.ttf" at both sizes, then registers close_fonts. Start-up, after init_video.
+// Opens the font at both sizes, then registers the exit handler that closes it. Start-up,
+// after init_video.
 void init_fonts();
-// Closes both sizes and shuts SDL_ttf down. Exit handler.
-void close_fonts();
 // The SDL colour of those red, green and blue components. Banners and panel text.
 SDL_Color make_color(int r, int g, int b);
 // Centres text on the display and shows it at once; back buffer and dirty list untouched.

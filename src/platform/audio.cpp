@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "SDL.h"
+#include "SDL_mixer.h"
 #include "base/asset_files.h"
 #include "base/fatal.h"
 
@@ -9,9 +11,30 @@ static const int AUDIO_RATE = 22050;
 static const int AUDIO_CHANNELS = 2;
 static const int AUDIO_BUFFER_FRAMES = 256;
 
-static Mix_Music *music;
 static_assert(SOUND_FILE_COUNT == SOUND_COUNT, "one file per sound");
+static Mix_Music *music;
 static Mix_Chunk *sounds[SOUND_COUNT];
+
+// Loads one WAV effect; never null, a failure is fatal.
+static Mix_Chunk *load_sound(const char *path)
+{
+    // A file that cannot be opened reaches the mixer as a null stream and fails there.
+    Mix_Chunk *chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1);
+    if (!chunk)
+        fatal("Mixer error loading %s: %s", path, SDL_GetError());
+    return chunk;
+}
+
+// Frees the effects and the music, closes the mixer. Exit handler.
+static void close_audio()
+{
+    for (int id = 0; id < SOUND_COUNT; ++id)
+        Mix_FreeChunk(sounds[id]);
+    for (int id = 0; id < SOUND_COUNT; ++id)
+        sounds[id] = nullptr;
+    Mix_FreeMusic(music);
+    Mix_CloseAudio();
+}
 
 void init_audio()
 {
@@ -28,28 +51,9 @@ void init_audio()
     Mix_PlayMusic(music, -1);
 }
 
-Mix_Chunk *load_sound(const char *path)
-{
-    // A file that cannot be opened reaches the mixer as a null stream and fails there.
-    Mix_Chunk *chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1);
-    if (!chunk)
-        fatal("Mixer error loading %s: %s", path, SDL_GetError());
-    return chunk;
-}
-
 void play_sound(int id)
 {
     if (id != SOUND_BALL && id != SOUND_DISCUS && id != SOUND_ROBOT && id != SOUND_TIMEUP)
         id = SOUND_TICK;
     Mix_PlayChannel(-1, sounds[id], 0);
-}
-
-void close_audio()
-{
-    for (int id = 0; id < SOUND_COUNT; ++id)
-        Mix_FreeChunk(sounds[id]);
-    for (int id = 0; id < SOUND_COUNT; ++id)
-        sounds[id] = nullptr;
-    Mix_FreeMusic(music);
-    Mix_CloseAudio();
 }

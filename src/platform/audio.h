@@ -1,14 +1,20 @@
-// The mixer: background music looping for the whole run and five effects (see sound.h).
+// Sound: the mixer with the background music looping for the whole run, the five effects
+// (played through base/sound.h), and the music volume setting.
 #pragma once
 
-#include "SDL.h"
-#include "SDL_mixer.h"
 #include "base/sound.h"
 
-// Opens the mixer, loads the music and the five effects, registers close_audio, starts the
-// music looping forever. Start-up, after init_fonts. Every failure is fatal.
+constexpr int VOLUME_MAX = 100;
+constexpr int VOLUME_STEP = 10;
+constexpr int VOLUME_UP = 1;
+constexpr int VOLUME_DOWN = -1;
+
+// Music volume setting, 0 to VOLUME_MAX, starting at VOLUME_MAX.
+extern int volume;
+
+// Opens the mixer, loads the music and the five effects, registers the exit handler that
+// closes them, starts the music looping forever. Start-up, after init_fonts. Failures are fatal.
 void init_audio();
-// Loads one WAV effect; never null, a failure is fatal. init_audio.
-Mix_Chunk *load_sound(const char *path);
-// Frees the effects and the music, closes the mixer. Exit handler.
-void close_audio();
+// One VOLUME_STEP up (VOLUME_UP) or down (VOLUME_DOWN), clamped to 0..VOLUME_MAX, then passed
+// to the mixer unscaled, also when unchanged. The volume buttons, in play and on message screens.
+void adjust_volume(int direction);

@@ -6,7 +6,8 @@
 
 #include "SDL.h"
 
-// Takes SIGINT and SIGTERM over from SDL. init_video, right after SDL has started.
+// Takes SIGINT and SIGTERM over from SDL, which installs its own handler only where a signal is
+// left at its default. Start-up, before SDL starts.
 void catch_quit_signals();
 // SDL_PollEvent, with a quit event queued first when a signal has come in since the last
 // call. The message screens, read_input and the pause.

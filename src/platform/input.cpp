@@ -2,23 +2,40 @@
 
 #include <cstdlib>
 
-#include "SDL_mixer.h"
-#include "flow/screens.h"
 #include "gfx/display.h"
+#include "platform/audio.h"
 #include "platform/events.h"
 
 int InputFlags;
 int joystick_held[3][3];
-int volume = VOLUME_MAX;
+
+const Binding BINDINGS[] = {
+    {BIND_KEY, SDLK_UP, CONTROL_UP, "arrow keys"},
+    {BIND_KEY, SDLK_DOWN, CONTROL_DOWN, "arrow keys"},
+    {BIND_KEY, SDLK_LEFT, CONTROL_LEFT, "arrow keys"},
+    {BIND_KEY, SDLK_RIGHT, CONTROL_RIGHT, "arrow keys"},
+    {BIND_KEY, SDLK_SPACE, CONTROL_ACTION, "Space"},
+    {BIND_KEY, SDLK_RETURN, CONTROL_START, "Return"},
+    {BIND_KEY, SDLK_ESCAPE, CONTROL_BACK, "Escape"},
+    {BIND_KEY, SDLK_F2, CONTROL_SCREENSHOT, "F2"},
+    {BIND_BUTTON, JOY_UP, CONTROL_DPAD, "d-pad"},
+    {BIND_BUTTON, JOY_UP_LEFT, CONTROL_DPAD, "d-pad"},
+    {BIND_BUTTON, JOY_LEFT, CONTROL_DPAD, "d-pad"},
+    {BIND_BUTTON, JOY_DOWN_LEFT, CONTROL_DPAD, "d-pad"},
+    {BIND_BUTTON, JOY_DOWN, CONTROL_DPAD, "d-pad"},
+    {BIND_BUTTON, JOY_DOWN_RIGHT, CONTROL_DPAD, "d-pad"},
+    {BIND_BUTTON, JOY_RIGHT, CONTROL_DPAD, "d-pad"},
+    {BIND_BUTTON, JOY_UP_RIGHT, CONTROL_DPAD, "d-pad"},
+    {BIND_BUTTON, JOY_QUIT, CONTROL_QUIT, "button 8"},
+    {BIND_BUTTON, JOY_ACTION, CONTROL_ACTION, "button 12"},
+    {BIND_BUTTON, JOY_VOLUME_UP, CONTROL_VOLUME_UP, "button 16"},
+    {BIND_BUTTON, JOY_VOLUME_DOWN, CONTROL_VOLUME_DOWN, "button 17"},
+};
+const int BINDING_COUNT = sizeof BINDINGS / sizeof BINDINGS[0];
 
 // The cell of joystick_held each d-pad button owns, by button number.
 static const int DPAD_DX[8] = {0, -1, -1, -1, 0, 1, 1, 1};
 static const int DPAD_DY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-
-static const int DIRECTION_UP = 1;
-static const int DIRECTION_DOWN = 2;
-static const int DIRECTION_LEFT = 3;
-static const int DIRECTION_RIGHT = 4;
 
 void clear_input_flags()
 {
@@ -54,31 +71,56 @@ int joystick_direction(int which)
     int b5 = button_held(JOY_DOWN_RIGHT), b6 = button_held(JOY_RIGHT);
     int b7 = button_held(JOY_UP_RIGHT);
     switch (which) {
-    case DIRECTION_UP:
+    case DPAD_UP:
         return b0 | (b1 & !b2) | (b7 & !b6);
-    case DIRECTION_DOWN:
+    case DPAD_DOWN:
         return b4 | (b3 & !b2) | (b5 & !b6);
-    case DIRECTION_LEFT:
+    case DPAD_LEFT:
         return b2 | (b1 & !b0) | (b3 & !b4);
-    case DIRECTION_RIGHT:
+    case DPAD_RIGHT:
         return b6 | (b7 & !b0) | (b5 & !b4);
     default:
         return 0;
     }
 }
 
-void adjust_volume(int button)
+static Control control_of(BindingKind kind, int code)
 {
-    if (button == JOY_VOLUME_UP)
-        volume += VOLUME_STEP;
-    if (button == JOY_VOLUME_DOWN)
-        volume -= VOLUME_STEP;
-    if (volume <= 0)
-        volume = 0;
-    if (volume > VOLUME_MAX)
-        volume = VOLUME_MAX;
-    // Passed on unscaled and even when unchanged: the mixer plays at 128 until the first press.
-    Mix_VolumeMusic(volume);
+    for (int k = 0; k < BINDING_COUNT; ++k)
+        if (BINDINGS[k].kind == kind && BINDINGS[k].code == code)
+            return BINDINGS[k].control;
+    return CONTROL_NONE;
+}
+
+static Control key_control(const SDL_Event &event)
+{
+    return control_of(BIND_KEY, event.key.keysym.sym);
+}
+
+Control pressed_control(const SDL_Event &event)
+{
+    if (event.type == SDL_KEYDOWN)
+        return key_control(event);
+    if (event.type == SDL_JOYBUTTONDOWN)
+        return control_of(BIND_BUTTON, event.jbutton.button);
+    return CONTROL_NONE;
+}
+
+// The InputFlag bit of an arrow key's control, 0 for any other control.
+static int arrow_flag(Control control)
+{
+    switch (control) {
+    case CONTROL_UP:
+        return INPUT_UP;
+    case CONTROL_DOWN:
+        return INPUT_DOWN;
+    case CONTROL_LEFT:
+        return INPUT_LEFT;
+    case CONTROL_RIGHT:
+        return INPUT_RIGHT;
+    default:
+        return 0;
+    }
 }
 
 static void set_flag(int flag, int on)
@@ -92,91 +134,108 @@ static void set_flag(int flag, int on)
 // Any joystick button event rewrites all four bits from the d-pad alone, arrow keys or not.
 static void take_directions_from_joystick()
 {
-    set_flag(INPUT_UP, joystick_direction(DIRECTION_UP));
-    set_flag(INPUT_DOWN, joystick_direction(DIRECTION_DOWN));
-    set_flag(INPUT_LEFT, joystick_direction(DIRECTION_LEFT));
-    set_flag(INPUT_RIGHT, joystick_direction(DIRECTION_RIGHT));
+    set_flag(INPUT_UP, joystick_direction(DPAD_UP));
+    set_flag(INPUT_DOWN, joystick_direction(DPAD_DOWN));
+    set_flag(INPUT_LEFT, joystick_direction(DPAD_LEFT));
+    set_flag(INPUT_RIGHT, joystick_direction(DPAD_RIGHT));
 }
 
-static int arrow_flag(SDLKey key)
+static void follow_button(const SDL_Event &event, int held)
 {
-    switch (key) {
-    case SDLK_UP:
-        return INPUT_UP;
-    case SDLK_DOWN:
-        return INPUT_DOWN;
-    case SDLK_LEFT:
-        return INPUT_LEFT;
-    case SDLK_RIGHT:
-        return INPUT_RIGHT;
+    set_joystick_button(event, held);
+    take_directions_from_joystick();
+}
+
+// The rule of play: arrows set and clear their own bits, every button event rewrites all four.
+static void follow_in_play(const SDL_Event &event)
+{
+    switch (event.type) {
+    case SDL_JOYBUTTONDOWN:
+        follow_button(event, 1);
+        break;
+    case SDL_JOYBUTTONUP:
+        follow_button(event, 0);
+        break;
+    case SDL_KEYDOWN:
+        InputFlags |= arrow_flag(key_control(event));
+        break;
+    case SDL_KEYUP:
+        InputFlags &= ~arrow_flag(key_control(event));
+        break;
+    default:
+        break;
+    }
+}
+
+static int is_direction_event(const SDL_Event &event)
+{
+    switch (event.type) {
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        return control_of(BIND_BUTTON, event.jbutton.button) == CONTROL_DPAD;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return arrow_flag(key_control(event)) != 0;
     default:
         return 0;
     }
 }
 
-static void handle_button_down(const SDL_Event &event, int &pause_requested, int &quit_requested)
+void follow_directions(const SDL_Event &event)
 {
-    int b = event.jbutton.button;
-    set_joystick_button(event, 1);
-    if (b == JOY_VOLUME_UP || b == JOY_VOLUME_DOWN)
-        adjust_volume(b);
-    take_directions_from_joystick();
-    if (b == JOY_QUIT) {
-        quit_requested = 1;
-        pause_requested = 0;
-    }
-    if (!quit_requested && b == JOY_ACTION)
-        pause_requested = 1;
+    if (is_direction_event(event))
+        follow_in_play(event);
 }
 
-static void handle_key_down(SDLKey key, int &pause_requested, int &quit_requested)
+void follow_direction_release(const SDL_Event &event)
 {
-    int flag = arrow_flag(key);
-    if (flag) {
-        InputFlags |= flag;
-    } else if (key == SDLK_F2) {
-        save_screenshot();
-    } else if (key == SDLK_ESCAPE) {
-        quit_requested = 1;
-        pause_requested = 0;
-    } else if (key == SDLK_SPACE && !quit_requested) {
-        pause_requested = 1;
-    }
+    if (event.type == SDL_JOYBUTTONUP || event.type == SDL_KEYUP)
+        follow_directions(event);
 }
+
+struct Requests {
+    int pause;
+    int quit;
+};
 
 // Within one drain a quit cancels an earlier pause request and blocks later ones.
-static void drain_events(int &pause_requested, int &quit_requested)
+static void obey_in_play(Control control, Requests &requests)
 {
-    SDL_Event event;
-    while (poll_event(&event)) {
-        switch (event.type) {
-        case SDL_QUIT:
-            exit(0);
-        case SDL_JOYBUTTONDOWN:
-            handle_button_down(event, pause_requested, quit_requested);
-            break;
-        case SDL_JOYBUTTONUP:
-            set_joystick_button(event, 0);
-            take_directions_from_joystick();
-            break;
-        case SDL_KEYDOWN:
-            handle_key_down(event.key.keysym.sym, pause_requested, quit_requested);
-            break;
-        case SDL_KEYUP:
-            InputFlags &= ~arrow_flag(event.key.keysym.sym);
-            break;
-        default:
-            break;
-        }
+    switch (control) {
+    case CONTROL_VOLUME_UP:
+        adjust_volume(VOLUME_UP);
+        break;
+    case CONTROL_VOLUME_DOWN:
+        adjust_volume(VOLUME_DOWN);
+        break;
+    case CONTROL_SCREENSHOT:
+        save_screenshot();
+        break;
+    case CONTROL_BACK:
+    case CONTROL_QUIT:
+        requests.quit = 1;
+        requests.pause = 0;
+        break;
+    case CONTROL_ACTION:
+        if (!requests.quit)
+            requests.pause = 1;
+        break;
+    default:
+        break;
     }
 }
 
 int read_input()
 {
-    int pause_requested = 0;
-    int quit_requested = 0;
-    drain_events(pause_requested, quit_requested);
-    if (pause_requested)
-        run_pause(pause_requested, quit_requested);
-    return quit_requested ? -1 : InputFlags;
+    Requests requests = {0, 0};
+    SDL_Event event;
+    while (poll_event(&event)) {
+        if (event.type == SDL_QUIT)
+            exit(0);
+        follow_in_play(event);
+        obey_in_play(pressed_control(event), requests);
+    }
+    if (requests.quit)
+        return INPUT_QUIT;
+    return requests.pause ? INPUT_PAUSE : InputFlags;
 }

@@ -11,6 +11,7 @@
 #include "flow/play.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
+#include "platform/events.h"
 #include "gtest/gtest.h"
 
 ScriptedClock scripted;
@@ -172,6 +173,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "no run folder %s\n", QUILLVEX_RUN_DIR);
         return 1;
     }
+    catch_quit_signals();
     init_video();
     init_fonts();
     return RUN_ALL_TESTS();

@@ -10,9 +10,12 @@
 
 #include "SDL_mixer.h"
 #include "flow/play.h"
+#include "flow/screens.h"
 #include "gfx/display.h"
 #include "harness.h"
+#include "platform/audio.h"
 #include "platform/input.h"
+#include "sim/rules.h"
 #include "support/process.h"
 #include "gtest/gtest.h"
 
@@ -187,17 +190,16 @@ TEST_F(InputTest, DiagonalsFoldIntoTheFourDirections)
 TEST_F(InputTest, VolumeStepsStayWithinLimitsAndAlwaysReachTheMixer)
 {
     const struct {
-        int start, button, expected;
+        int start, direction, expected;
     } cases[] = {
-        {100, JOY_VOLUME_UP, 100}, {100, JOY_VOLUME_DOWN, 90}, {0, JOY_VOLUME_DOWN, 0},
-        {0, JOY_VOLUME_UP, 10},    {90, JOY_VOLUME_UP, 100},   {10, JOY_VOLUME_DOWN, 0},
-        {50, JOY_VOLUME_UP, 60},   {50, JOY_VOLUME_DOWN, 40},
+        {100, VOLUME_UP, 100}, {100, VOLUME_DOWN, 90}, {0, VOLUME_DOWN, 0}, {0, VOLUME_UP, 10},
+        {90, VOLUME_UP, 100},  {10, VOLUME_DOWN, 0},   {50, VOLUME_UP, 60}, {50, VOLUME_DOWN, 40},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.start) + " button " + std::to_string(c.button));
+        SCOPED_TRACE(std::to_string(c.start) + " direction " + std::to_string(c.direction));
         volume = c.start;
         Mix_VolumeMusic(7);
-        adjust_volume(c.button);
+        adjust_volume(c.direction);
         EXPECT_EQ(volume, c.expected);
         EXPECT_EQ(Mix_VolumeMusic(-1), c.expected);
     }
@@ -287,7 +289,7 @@ TEST_F(InputTest, ThePauseWaitsForResumeOrQuit)
             }
             ++sleeps_seen;
         };
-        EXPECT_EQ(read_input(), c.result);
+        EXPECT_EQ(take_input(), c.result);
         EXPECT_EQ(scripted.sleeps, std::vector<Uint32>(c.during.size(), 10));
         EXPECT_GT(banner_pixels, 0);
         SDL_Rect whole = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
@@ -297,25 +299,78 @@ TEST_F(InputTest, ThePauseWaitsForResumeOrQuit)
     }
 }
 
-TEST_F(InputTest, WhilePausedDirectionsVolumeAndScreenshotsDoNothing)
+TEST_F(InputTest, WhilePausedVolumeAndScreenshotsDoNothing)
 {
     std::string folder = make_temp_dir();
     std::string home = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(folder.c_str()), 0);
     volume = 50;
-    ASSERT_TRUE(push_events({key_down(SDLK_UP), button_down(JOY_ACTION)}));
-    // The button rewrites the arrow's bit from the idle d-pad, so play resumes with nothing held
-    // unless the pause let something through.
+    ASSERT_TRUE(push_events({button_down(JOY_ACTION)}));
     scripted.on_sleep = [] {
-        push_events({key_down(SDLK_LEFT), key_down(SDLK_F2), button_down(JOY_VOLUME_UP),
-                     button_down(JOY_DOWN), key_down(SDLK_RETURN), key_down(SDLK_SPACE)});
+        push_events({key_down(SDLK_F2), button_down(JOY_VOLUME_UP), button_down(JOY_VOLUME_DOWN),
+                     key_down(SDLK_RETURN), key_down(SDLK_SPACE)});
     };
-    EXPECT_EQ(read_input(), 0);
+    EXPECT_EQ(take_input(), 0);
     EXPECT_EQ(volume, 50);
-    EXPECT_EQ(joystick_held[2][1], 0);
     EXPECT_TRUE(screenshots_here().empty());
     EXPECT_EQ(chdir(home.c_str()), 0);
     remove_tree(folder);
+}
+
+struct HeldCase {
+    const char *name;
+    std::vector<SDL_Event> before; // during play, the last event asks for the pause
+    std::vector<SDL_Event> paused; // while paused, before the resume
+    int resumed;                   // the directions the first tick after the pause pushes
+};
+
+// The held directions follow the keys and the d-pad through the pause, as they would in play.
+TEST_F(InputTest, DirectionsPressedOrReleasedWhilePausedCountAfterIt)
+{
+    const HeldCase cases[] = {
+        {"an arrow let go", {key_down(SDLK_LEFT), key_down(SDLK_SPACE)}, {key_up(SDLK_LEFT)}, 0},
+        {"an arrow pressed", {key_down(SDLK_SPACE)}, {key_down(SDLK_DOWN)}, INPUT_DOWN},
+        {"a d-pad button let go",
+         {button_down(JOY_LEFT), key_down(SDLK_SPACE)},
+         {button_up(JOY_LEFT)},
+         0},
+        {"a d-pad button pressed", {key_down(SDLK_SPACE)}, {button_down(JOY_DOWN)}, INPUT_DOWN},
+        {"other buttons leave a held arrow alone",
+         {key_down(SDLK_RIGHT), key_down(SDLK_SPACE)},
+         {button_down(9), button_up(9), button_up(JOY_ACTION)},
+         INPUT_RIGHT},
+    };
+    for (const HeldCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_input_flags();
+        clear_joystick_state();
+        for (const SDL_Event &e : c.before)
+            ASSERT_TRUE(push_event(e));
+        bool queued = false;
+        scripted.on_sleep = [&] {
+            if (queued)
+                return;
+            queued = true;
+            for (const SDL_Event &e : c.paused)
+                push_event(e);
+            push_event(key_down(SDLK_SPACE));
+        };
+        EXPECT_EQ(take_input(), c.resumed);
+        EXPECT_EQ(take_input(), c.resumed) << "the next tick must push the same";
+    }
+}
+
+// A d-pad button let go on a message screen no longer counts as held in the next attempt.
+TEST_F(InputTest, ADpadButtonLetGoOnAMessageScreenIsReleased)
+{
+    ASSERT_TRUE(push_events({button_down(JOY_LEFT)}));
+    EXPECT_EQ(read_input(), INPUT_LEFT);
+    ASSERT_TRUE(push_events({button_up(JOY_LEFT), button_down(JOY_DOWN), key_down(SDLK_SPACE)}));
+    EXPECT_EQ(show_message_screen(OUTCOME_LIFE_LOST), 1);
+    clear_input_flags();
+    // Any button event during play rewrites the directions from the d-pad's held state.
+    ASSERT_TRUE(push_events({button_down(9)}));
+    EXPECT_EQ(read_input(), 0) << "a press on the message screen must not count either";
 }
 
 TEST_F(InputTest, F2SavesAScreenshotDuringPlay)
@@ -393,7 +448,7 @@ TEST_F(InputTest, TheQuitEventEndsThePause)
             scripted.on_sleep = [] {
                 push_events({key_down(SDLK_DOWN), quit_event(), key_down(SDLK_SPACE)});
             };
-            read_input();
+            take_input();
             // Reached only if the quit was ignored.
             exit(3);
         },

@@ -7,7 +7,9 @@
 #include "flow/screens.h"
 #include "gfx/display.h"
 #include "harness.h"
+#include "platform/audio.h"
 #include "platform/input.h"
+#include "sim/rules.h"
 #include "gtest/gtest.h"
 
 namespace {

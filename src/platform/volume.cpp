@@ -1,0 +1,16 @@
+// The music volume on its own, so the input and screen tests can run it without a mixer open.
+#include "SDL_mixer.h"
+#include "platform/audio.h"
+
+int volume = VOLUME_MAX;
+
+void adjust_volume(int direction)
+{
+    volume += direction * VOLUME_STEP;
+    if (volume <= 0)
+        volume = 0;
+    if (volume > VOLUME_MAX)
+        volume = VOLUME_MAX;
+    // Passed on unscaled and even when unchanged: the mixer plays at 128 until the first press.
+    Mix_VolumeMusic(volume);
+}
