@@ -6,8 +6,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 jobs=$(nproc)
 
-echo "== Code style"
+echo "== Code style and layers"
 "$top/scripts/check-format.sh"
+"$top/scripts/include-graph.sh"
 
 run_suite() {
     dir=$1
