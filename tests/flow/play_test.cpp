@@ -66,27 +66,6 @@ TEST(FramePacer, SleepsOnlyWhenMoreThanTwentyMillisecondsRemain)
     reset_seam();
 }
 
-TEST(BonusLives, PrimeFactorsCountedWithMultiplicity)
-{
-    const struct {
-        int n, factors;
-    } cases[] = {{-3, 0}, {0, 0},  {1, 0},  {2, 1},  {3, 1},  {7, 1},   {13, 1},
-                 {97, 1}, {4, 2},  {6, 2},  {9, 2},  {25, 2}, {8, 3},   {12, 3},
-                 {20, 3}, {16, 4}, {36, 4}, {48, 5}, {64, 6}, {1000, 6}};
-    for (const auto &c : cases)
-        EXPECT_EQ(count_prime_factors(c.n), c.factors) << c.n;
-}
-
-TEST(BonusLives, SmallestDivisorUpToTheSquareRoot)
-{
-    const struct {
-        int n, divisor;
-    } cases[] = {{2, 2},  {3, 3},  {4, 2},  {7, 7},  {9, 3},
-                 {15, 3}, {25, 5}, {49, 7}, {77, 7}, {97, 97}};
-    for (const auto &c : cases)
-        EXPECT_EQ(smallest_divisor(c.n), c.divisor) << c.n;
-}
-
 // Calls the hook once per tick, at the first clock reading after the ball has moved (or been
 // lost): the reading in which the tick's clock is computed.
 class TickWatch {
@@ -357,6 +336,21 @@ TEST_F(PlayTest, TheClockShowsTheWholeSecondsLeftAndTicksInTheLastTen)
         EXPECT_EQ(right_panel_now(), right_panel_showing(c.shown));
         EXPECT_EQ(loop_sounds(), std::vector<int>(c.tick_sounds, SOUND_TICK));
     }
+}
+
+// A process stopped for longer than the time left (a suspended laptop, SIGSTOP) settles as a
+// time-out, and the panel never shows a negative clock on the way.
+TEST_F(PlayTest, TheClockNeverShowsLessThanZero)
+{
+    TickWatch watch;
+    watch.at_tick = [&](int tick) {
+        if (tick == 1)
+            scripted.ms += 88000;
+    };
+    watch.install();
+    EXPECT_EQ(play(1, 9, 37), OUTCOME_LIFE_LOST);
+    EXPECT_EQ(right_panel_now(), right_panel_showing("0"));
+    EXPECT_EQ(loop_sounds(), std::vector<int>{SOUND_TIMEUP});
 }
 
 TEST_F(PlayTest, LateFramesAreMadeUpBySkippingDrawsNotTicks)

@@ -10,10 +10,7 @@ void load_picture(std::initializer_list<const char *> rows)
     world.discus_top = 0;
     world.turned = 0;
     world.player = Actor{12, 12, DIR_UP, 0};
-    heading_history[0] = DIR_UP;
-    heading_history[1] = DIR_LEFT;
-    heading_history[2] = DIR_DOWN;
-    heading_history[3] = DIR_RIGHT;
+    reset_heading_history();
     const char *const *picture = rows.begin();
     int32_t height = static_cast<int32_t>(rows.size());
     for (int32_t i = 0; i < GRID_SIZE; ++i) {
