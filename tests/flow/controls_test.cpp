@@ -1,0 +1,110 @@
+// The README's controls table against the game's one binding table: every key and button the
+// game binds is listed in the row of what it does, and the table lists nothing unbound.
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "gtest/gtest.h"
+
+namespace {
+
+struct Row {
+    std::string action, keyboard, handheld;
+};
+
+std::vector<Row> controls_table()
+{
+    std::ifstream in(QUILLVEX_README);
+    std::string line;
+    std::vector<Row> rows;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line == "## Controls")
+            inside = true;
+        else if (inside && line.rfind("## ", 0) == 0)
+            break;
+        if (!inside || line.rfind("| ", 0) != 0 || line.rfind("| Action", 0) == 0)
+            continue;
+        std::vector<std::string> cells;
+        std::stringstream cut(line.substr(1));
+        std::string cell;
+        while (std::getline(cut, cell, '|'))
+            cells.push_back(cell);
+        if (cells.size() >= 3)
+            rows.push_back({cells[0], cells[1], cells[2]});
+    }
+    return rows;
+}
+
+// The words of the Action column that name what each control does.
+const char *row_naming(Control control)
+{
+    switch (control) {
+    case CONTROL_UP:
+    case CONTROL_DOWN:
+    case CONTROL_LEFT:
+    case CONTROL_RIGHT:
+    case CONTROL_DPAD:
+        return "direction";
+    case CONTROL_ACTION:
+        return "Pause";
+    case CONTROL_START:
+        return "Start the next attempt";
+    case CONTROL_BACK:
+    case CONTROL_QUIT:
+        return "Quit the level";
+    case CONTROL_VOLUME_UP:
+    case CONTROL_VOLUME_DOWN:
+        return "volume";
+    case CONTROL_SCREENSHOT:
+        return "Screenshot";
+    default:
+        return "?";
+    }
+}
+
+bool names(const std::string &cell, const std::string &label)
+{
+    return cell.find(label) != std::string::npos;
+}
+
+TEST(Controls, EveryBindingIsInTheReadmeRowOfWhatItDoes)
+{
+    std::vector<Row> rows = controls_table();
+    ASSERT_GE(rows.size(), 5u) << "no controls table found in " << QUILLVEX_README;
+    for (int k = 0; k < BINDING_COUNT; ++k) {
+        const Binding &b = BINDINGS[k];
+        SCOPED_TRACE(b.label);
+        bool found = false;
+        for (const Row &row : rows)
+            if (names(row.action, row_naming(b.control)))
+                found = found || names(b.kind == BIND_KEY ? row.keyboard : row.handheld, b.label);
+        EXPECT_TRUE(found) << "the README's row for '" << row_naming(b.control)
+                           << "' does not name it";
+    }
+}
+
+TEST(Controls, TheReadmeNamesNoKeyOrButtonTheGameDoesNotBind)
+{
+    auto bound = [](BindingKind kind, const std::string &label) {
+        for (int k = 0; k < BINDING_COUNT; ++k)
+            if (BINDINGS[k].kind == kind && BINDINGS[k].label == label)
+                return true;
+        return false;
+    };
+    const std::regex button("button [0-9]+");
+    const std::regex key("arrow keys|\\b[A-Z][a-z]+\\b|\\bF[0-9]+\\b");
+    for (const Row &row : controls_table()) {
+        for (std::sregex_iterator m(row.handheld.begin(), row.handheld.end(), button), end;
+             m != end; ++m)
+            EXPECT_TRUE(bound(BIND_BUTTON, m->str())) << m->str() << " in: " << row.action;
+        for (std::sregex_iterator m(row.keyboard.begin(), row.keyboard.end(), key), end; m != end;
+             ++m)
+            EXPECT_TRUE(bound(BIND_KEY, m->str())) << m->str() << " in: " << row.action;
+    }
+}
+
+} // namespace
