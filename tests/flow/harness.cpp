@@ -111,6 +111,29 @@ void discard_events()
     }
 }
 
+int pending_events()
+{
+    SDL_Event seen[128]; // SDL 1.2 queues at most 127
+    SDL_PumpEvents();
+    return SDL_PeepEvents(seen, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
+}
+
+SDL_Event EventFlood::next()
+{
+    static const SDLKey keys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_RETURN, SDLK_a};
+    static const int buttons[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 14, 15, 16, 17, 18};
+    const unsigned key_count = sizeof keys / sizeof keys[0];
+    const unsigned button_count = sizeof buttons / sizeof buttons[0];
+    unsigned pick = rng_();
+    bool down = (pick / 2) % 2;
+    if (pick % 2) {
+        SDLKey k = keys[pick / 4 % key_count];
+        return down ? key_down(k) : key_up(k);
+    }
+    int b = buttons[pick / 4 % button_count];
+    return down ? button_down(b) : button_up(b);
+}
+
 static Uint32 pixel_at(SDL_Surface *s, int x, int y)
 {
     const Uint8 *p =

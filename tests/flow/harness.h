@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <random>
+
 #include "SDL.h"
 
 // The clock the play loop, the pacer and the pause see. Every reading costs step ms, so the
@@ -34,6 +36,21 @@ bool push_events(std::initializer_list<SDL_Event> events);
 bool push_event(SDL_Event event);
 // Empties SDL's queue without handling anything.
 void discard_events();
+// How many events wait in SDL's queue, looked at without taking them.
+int pending_events();
+
+// An endless, repeatable stream of presses and releases of every key and button that neither
+// quits nor pauses: arrows, Return, unbound keys, the d-pad, the volume and functionless buttons.
+class EventFlood {
+  public:
+    explicit EventFlood(unsigned seed) : rng_(seed)
+    {
+    }
+    SDL_Event next();
+
+  private:
+    std::mt19937 rng_;
+};
 
 // Number of pixels in the area where the two surfaces of one format differ.
 int differing_pixels(SDL_Surface *a, SDL_Surface *b, SDL_Rect area);

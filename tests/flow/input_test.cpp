@@ -455,34 +455,14 @@ TEST_F(InputTest, TheQuitEventEndsThePause)
         testing::ExitedWithCode(0), "");
 }
 
-// Thousands of presses and releases of everything without a quit or pause of its own.
-class Flood {
-  public:
-    SDL_Event next()
-    {
-        static const SDLKey keys[] = {SDLK_UP,     SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT,
-                                      SDLK_RETURN, SDLK_a,    SDLK_F1};
-        static const int buttons[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 14, 15, 16, 17, 18};
-        unsigned pick = rng_();
-        if (pick % 2)
-            return (pick / 2) % 2 ? key_down(keys[pick / 4 % 7]) : key_up(keys[pick / 4 % 7]);
-        return (pick / 2) % 2 ? button_down(buttons[pick / 4 % 17])
-                              : button_up(buttons[pick / 4 % 17]);
-    }
-
-  private:
-    std::mt19937 rng_{20240601};
-};
-
 TEST_F(InputTest, AFloodOfEventsNeitherLosesTheQuitNorStopsTheDrain)
 {
-    Flood flood;
-    int total = 0;
+    EventFlood flood(20240601);
     for (int batch = 0; batch < 40; ++batch) {
         for (int k = 0; k < 126; ++k)
             ASSERT_TRUE(push_event(flood.next()));
-        total += 126;
         ASSERT_NE(read_input(), -1) << "batch " << batch;
+        ASSERT_EQ(pending_events(), 0) << "the drain stopped early in batch " << batch;
     }
     for (int k = 0; k < 100; ++k)
         ASSERT_TRUE(push_event(flood.next()));
@@ -490,7 +470,7 @@ TEST_F(InputTest, AFloodOfEventsNeitherLosesTheQuitNorStopsTheDrain)
     for (int k = 0; k < 25; ++k)
         ASSERT_TRUE(push_event(flood.next()));
     EXPECT_EQ(read_input(), -1);
-    EXPECT_GT(total, 5000);
+    EXPECT_EQ(pending_events(), 0);
     // Everything released again: nothing of the flood sticks.
     ASSERT_TRUE(
         push_events({key_up(SDLK_UP), key_up(SDLK_DOWN), key_up(SDLK_LEFT), key_up(SDLK_RIGHT)}));
@@ -503,7 +483,7 @@ TEST_F(InputTest, AQuitEventBehindAFullQueueStillEndsTheProcess)
 {
     EXPECT_EXIT(
         {
-            Flood flood;
+            EventFlood flood(20240601);
             for (int batch = 0; batch < 20; ++batch) {
                 for (int k = 0; k < 126; ++k)
                     push_event(flood.next());

@@ -414,31 +414,23 @@ TEST_F(PlayTest, HeldDirectionsArePushedUpDownLeftRight)
 
 TEST_F(PlayTest, AFloodOfEventsEveryTickKeepsTheTicksAndTheQuit)
 {
-    std::mt19937 rng(7);
-    auto next = [&rng]() {
-        static const SDLKey keys[] = {SDLK_UP,    SDLK_DOWN,   SDLK_LEFT,
-                                      SDLK_RIGHT, SDLK_RETURN, SDLK_b};
-        static const int buttons[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 14, 15, 16, 17, 18};
-        unsigned pick = rng();
-        if (pick % 2)
-            return (pick / 2) % 2 ? key_down(keys[pick / 4 % 6]) : key_up(keys[pick / 4 % 6]);
-        return (pick / 2) % 2 ? button_down(buttons[pick / 4 % 17])
-                              : button_up(buttons[pick / 4 % 17]);
-    };
-    int pushed = 0;
+    EventFlood flood(7);
     bool all_queued = true;
+    int ticks_left_undrained = 0;
     TickWatch watch;
-    // SDL's queue holds 127 events: each tick's drain finds it full.
+    // SDL's queue holds 127 events: each tick's drain finds it full and must empty it.
     watch.at_tick = [&](int tick) {
-        for (int k = 0; k < 126; ++k, ++pushed)
-            all_queued = push_event(next()) && all_queued;
-        all_queued = push_event(tick == 60 ? key_down(SDLK_ESCAPE) : next()) && all_queued;
+        if (pending_events() != 0)
+            ++ticks_left_undrained;
+        for (int k = 0; k < 126; ++k)
+            all_queued = push_event(flood.next()) && all_queued;
+        all_queued = push_event(tick == 60 ? key_down(SDLK_ESCAPE) : flood.next()) && all_queued;
     };
     watch.install();
     EXPECT_EQ(play(1, 9, 37), OUTCOME_TITLE);
     EXPECT_TRUE(all_queued);
     EXPECT_EQ(watch.ticks, 60) << "the quit queued on tick 60 ends the attempt on tick 61";
-    EXPECT_GT(pushed, 7000);
+    EXPECT_EQ(ticks_left_undrained, 0);
 }
 
 } // namespace

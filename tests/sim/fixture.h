@@ -1,4 +1,4 @@
-// Small hand-made worlds for the simulation tests, and the tick as the play loop runs it.
+// Small hand-made worlds for the simulation tests; the tick itself is the game's (sim/tick.h).
 #pragma once
 
 #include "sim/tick.h"
@@ -14,7 +14,7 @@ void load_picture(std::initializer_list<const char *> rows);
 // Centre coordinate of cell column or row n.
 constexpr int32_t centre(int32_t n)
 {
-    return CELL_SIZE * n + 12;
+    return CELL_SIZE * n + HALF_CELL;
 }
 
 // Puts the ball at (x, y) facing d, alive.

@@ -191,13 +191,16 @@ TEST(Discus, HitsTheLowestTouchingRobotOnly)
     const struct {
         const char *what;
         std::vector<std::pair<int32_t, int32_t>> robots;
+        int32_t start_x;   // the discus flies right from (start_x, 100)
         int32_t destroyed; // -1: none
+        int32_t flies_on;
+        int32_t ends_at_x;
     } cases[] = {
-        // The discus at (100, 100) flies right, to (104, 100).
-        {"two touching", {{300, 300}, {128, 100}, {104, 124}}, 1},
-        {"only the higher slot touches", {{130, 100}, {300, 300}, {104, 124}}, 2},
-        {"26 away", {{130, 100}, {104, 126}}, -1},
-        {"behind a wall", {{160, 100}}, -1},
+        {"two touching", {{300, 300}, {128, 100}, {104, 124}}, 100, 1, 0, 100},
+        {"only the higher slot touches", {{130, 100}, {300, 300}, {104, 124}}, 100, 2, 0, 100},
+        {"26 away", {{130, 100}, {104, 126}}, 100, -1, 1, 104},
+        // Its next step would both enter the wall and touch the robot: the wall comes first.
+        {"behind a wall", {{160, 100}}, 132, -1, 0, 132},
     };
     for (const auto &c : cases) {
         load_picture({});
@@ -205,11 +208,7 @@ TEST(Discus, HitsTheLowestTouchingRobotOnly)
         world.walls[6 + 19 * 3] = 1; // x 156..179, y 84..107
         for (const auto &r : c.robots)
             place_robot(r.first, r.second, DIR_UP);
-        if (c.destroyed < 0 && c.robots.size() == 1)
-            ASSERT_EQ(add_discus(132, 100, DIR_RIGHT),
-                      1); // next step enters the wall, touching the robot
-        else
-            ASSERT_EQ(add_discus(100, 100, DIR_RIGHT), 1);
+        ASSERT_EQ(add_discus(c.start_x, 100, DIR_RIGHT), 1);
         place_ball(108, 100, DIR_UP);                 // a discus flies over the ball
         ASSERT_EQ(add_discus(104, 100, DIR_LEFT), 1); // and over another discus
         clear_recorded_sounds();
@@ -217,9 +216,8 @@ TEST(Discus, HitsTheLowestTouchingRobotOnly)
         for (int32_t k = 0; k < static_cast<int32_t>(c.robots.size()); ++k)
             EXPECT_EQ(world.robots[k].alive, k != c.destroyed) << c.what << " slot " << k;
         EXPECT_EQ(recorded_sounds().size(), c.destroyed >= 0 ? 1u : 0u) << c.what;
-        bool flew_on = c.destroyed < 0 && c.robots.size() > 1;
-        EXPECT_EQ(world.discuses[0].alive, flew_on) << c.what;
-        EXPECT_EQ(world.discuses[0].x, c.robots.size() == 1 ? 132 : flew_on ? 104 : 100) << c.what;
+        EXPECT_EQ(world.discuses[0].alive, c.flies_on) << c.what;
+        EXPECT_EQ(world.discuses[0].x, c.ends_at_x) << c.what;
         EXPECT_EQ(world.player.alive, 1) << c.what;
         EXPECT_EQ(world.discuses[1].alive, 1) << c.what;
     }

@@ -312,9 +312,23 @@ TEST_F(Display, ScreenshotInAFolderThatCannotBeWrittenIsSilentlySkipped)
     const std::string gone = make_temp_dir();
     ASSERT_EQ(chdir(gone.c_str()), 0);
     ASSERT_EQ(rmdir(gone.c_str()), 0); // even root cannot create files in a removed folder
+    init_genrand(99);
     save_screenshot();
+    const int32_t next = random_below(1000);
     ASSERT_EQ(chdir(here.c_str()), 0);
-    EXPECT_FALSE(fs::exists(gone));
+    // Only a name clash draws a new name: any other failure gives up after the first one.
+    init_genrand(99);
+    for (int k = 0; k < 8; ++k)
+        random_below(26);
+    EXPECT_EQ(next, random_below(1000)) << "not exactly one name was drawn";
+    // And the next screenshot, in a folder that can be written, is taken as usual.
+    for (const std::string &old : screenshots())
+        fs::remove(old);
+    save_screenshot();
+    std::set<std::string> one = screenshots();
+    EXPECT_EQ(one.size(), 1u);
+    for (const std::string &name : one)
+        fs::remove(name);
 }
 
 int main(int argc, char **argv)
