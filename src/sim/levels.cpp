@@ -253,6 +253,7 @@ void load_level(int32_t level)
     int32_t pass = n / LEVEL_COUNT;
     const char *map = level_map(n % LEVEL_COUNT);
     world.robot_top = 0;
+    rebuild_robot_index();
     world.discus_top = 0;
     world.turned = 0;
     reset_heading_history();

@@ -41,6 +41,7 @@ void robot_step(int32_t r)
         return;
     mark_actor_dirty(self);
     advance(self.x, self.y, self.dir, ROBOT_STEP);
+    robot_moved(r);
     mark_actor_dirty(self);
 }
 

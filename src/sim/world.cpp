@@ -6,17 +6,81 @@
 World world;
 int32_t heading_history[4] = {DIR_UP, DIR_LEFT, DIR_DOWN, DIR_RIGHT};
 
+// Which robots stand where: for every column and every row of the grid, the set of robot
+// slots whose centre lies in it, so a probe looks only at the robots of the three columns and
+// three rows around it instead of at every robot. Kept by add_robot, robot_moved and
+// destroy_robot; a slot still listed after it died or left the table is filtered out by the
+// probe, so only a missing entry could go wrong. Lines 0 and GRID_SIZE + 1 pad the edges.
+constexpr int32_t SLOT_WORDS = (MAX_ROBOTS + 63) / 64;
+static uint64_t robots_in_column[GRID_SIZE + 2][SLOT_WORDS];
+static uint64_t robots_in_row[GRID_SIZE + 2][SLOT_WORDS];
+static uint8_t listed_column[MAX_ROBOTS]; // padded line slot k is listed in; 0 for none
+static uint8_t listed_row[MAX_ROBOTS];
+
+// The padded grid line (1 to GRID_SIZE) of a coordinate. Actors off the field (the tests put
+// some there) count on the nearest edge line, where every probe that could touch them looks.
+static int32_t grid_line(int32_t v)
+{
+    if (v < 0)
+        return 1;
+    int32_t n = v / CELL_SIZE;
+    return n >= GRID_SIZE ? GRID_SIZE : n + 1;
+}
+
+static void set_slot(uint64_t (&lines)[GRID_SIZE + 2][SLOT_WORDS], int32_t line, int32_t k, bool on)
+{
+    uint64_t bit = uint64_t{1} << (k % 64);
+    if (on)
+        lines[line][k / 64] |= bit;
+    else
+        lines[line][k / 64] &= ~bit;
+}
+
+static void unlist_robot(int32_t k)
+{
+    set_slot(robots_in_column, listed_column[k], k, false);
+    set_slot(robots_in_row, listed_row[k], k, false);
+    listed_column[k] = 0;
+    listed_row[k] = 0;
+}
+
+static void list_robot(int32_t k)
+{
+    const Actor &r = world.robots[k];
+    int32_t column = grid_line(r.x);
+    int32_t row = grid_line(r.y);
+    if (column != listed_column[k]) {
+        set_slot(robots_in_column, listed_column[k], k, false);
+        set_slot(robots_in_column, column, k, true);
+        listed_column[k] = static_cast<uint8_t>(column);
+    }
+    if (row != listed_row[k]) {
+        set_slot(robots_in_row, listed_row[k], k, false);
+        set_slot(robots_in_row, row, k, true);
+        listed_row[k] = static_cast<uint8_t>(row);
+    }
+}
+
+void robot_moved(int32_t k)
+{
+    list_robot(k);
+}
+
+void rebuild_robot_index()
+{
+    for (int32_t k = 0; k < MAX_ROBOTS; ++k)
+        unlist_robot(k);
+    for (int32_t k = 0; k < world.robot_top; ++k)
+        if (world.robots[k].alive)
+            list_robot(k);
+}
+
 void reset_heading_history()
 {
     heading_history[0] = DIR_UP;
     heading_history[1] = DIR_LEFT;
     heading_history[2] = DIR_DOWN;
     heading_history[3] = DIR_RIGHT;
-}
-
-int32_t cell_of(int32_t v)
-{
-    return (v - HALF_CELL) / CELL_SIZE;
 }
 
 static void mark_cell(int32_t i, int32_t j)
@@ -57,11 +121,13 @@ void add_robot(int32_t i, int32_t j)
     r.y = CELL_SIZE * j + HALF_CELL;
     r.dir = DIR_UP;
     r.alive = 1;
+    list_robot(world.robot_top);
     ++world.robot_top;
 }
 
 void destroy_robot(int32_t k)
 {
+    unlist_robot(k);
     remove_slot(world.robots, world.robot_top, k);
     play_sound(SOUND_ROBOT);
 }
@@ -117,60 +183,26 @@ void for_each_discus(void (*routine)(int32_t))
     }
 }
 
-void advance(int32_t &x, int32_t &y, int32_t d, int32_t n)
-{
-    switch (d) {
-    case DIR_UP:
-        y -= n;
-        break;
-    case DIR_DOWN:
-        y += n;
-        break;
-    case DIR_LEFT:
-        x -= n;
-        break;
-    default:
-        x += n;
-        break;
-    }
-}
-
-int32_t aligned_for(int32_t x, int32_t y, int32_t d)
-{
-    int32_t across = (d == DIR_UP || d == DIR_DOWN) ? x : y;
-    return across % CELL_SIZE == HALF_CELL;
-}
-
-int32_t in_playfield(int32_t x, int32_t y)
-{
-    return x >= CENTRE_MIN && x <= CENTRE_MAX && y >= CENTRE_MIN && y <= CENTRE_MAX;
-}
-
-int32_t blocked_by_wall(int32_t x, int32_t y, int32_t d)
-{
-    int32_t i = cell_of(d == DIR_RIGHT ? x + CELL_SIZE - 1 : x);
-    int32_t j = cell_of(d == DIR_DOWN ? y + CELL_SIZE - 1 : y);
-    return world.walls[i + GRID_SIZE * j] != 0;
-}
-
-int32_t touches(int32_t ax, int32_t ay, int32_t bx, int32_t by)
-{
-    return bx + HALF_CELL >= ax - HALF_CELL && by + HALF_CELL >= ay - HALF_CELL &&
-           ax + HALF_CELL >= bx - HALF_CELL && ay + HALF_CELL >= by - HALF_CELL;
-}
-
-int32_t step_is_open(int32_t &x, int32_t &y, int32_t d, int32_t n)
-{
-    advance(x, y, d, n);
-    return in_playfield(x, y) && !blocked_by_wall(x, y, d);
-}
-
 int32_t robot_touching(int32_t x, int32_t y, int32_t except)
 {
-    for (int32_t k = 0; k < world.robot_top; ++k) {
-        const Actor &r = world.robots[k];
-        if (k != except && r.alive && touches(x, y, r.x, r.y))
-            return k;
+    // Every robot that could touch a square at (x, y) stands within one line of it across and
+    // down; the few listed there that do not touch are told apart by their places.
+    int32_t i = grid_line(x);
+    int32_t j = grid_line(y);
+    int32_t top = world.robot_top;
+    for (int32_t w = 0; 64 * w < top; ++w) {
+        uint64_t near =
+            (robots_in_column[i - 1][w] | robots_in_column[i][w] | robots_in_column[i + 1][w]) &
+            (robots_in_row[j - 1][w] | robots_in_row[j][w] | robots_in_row[j + 1][w]);
+        // Lowest slot first, as a scan of the whole table would find them.
+        for (; near != 0; near &= near - 1) {
+            int32_t k = 64 * w + __builtin_ctzll(near);
+            if (k >= top)
+                return -1;
+            const Actor &r = world.robots[k];
+            if (k != except && r.alive && touches(x, y, r.x, r.y))
+                return k;
+        }
     }
     return -1;
 }

@@ -49,11 +49,16 @@ extern int32_t heading_history[4];
 void reset_heading_history();
 
 // (v - 12) / 24, truncating toward zero.
-int32_t cell_of(int32_t v);
+inline int32_t cell_of(int32_t v);
 // Marks the up to four cells under the actor's square for redraw.
 void mark_actor_dirty(const Actor &a);
 // Appends a robot at rest on cell (i, j); fatal "Too many robots" when the table is full.
 void add_robot(int32_t i, int32_t j);
+// Tells the per-cell record of robots that robot k has moved. robot_step, after each step.
+void robot_moved(int32_t k);
+// Rebuilds the per-cell record from the robot table. load_level, and whatever writes the
+// table directly (the tests' hand-made worlds).
+void rebuild_robot_index();
 // Removes robot k, lowering robot_top past dead slots if k was the highest; plays SOUND_ROBOT.
 void destroy_robot(int32_t k);
 // Appends a discus, first closing up dead slots when the table is full; returns 1, or 0
@@ -66,18 +71,73 @@ void for_each_robot(void (*routine)(int32_t));
 void for_each_discus(void (*routine)(int32_t));
 
 // Moves (x, y) by n in d.
-void advance(int32_t &x, int32_t &y, int32_t d, int32_t n);
+inline void advance(int32_t &x, int32_t &y, int32_t d, int32_t n);
 // True when the centre lies on the centre line across the movement in d.
-int32_t aligned_for(int32_t x, int32_t y, int32_t d);
+inline int32_t aligned_for(int32_t x, int32_t y, int32_t d);
 // True when both coordinates lie in CENTRE_MIN..CENTRE_MAX.
-int32_t in_playfield(int32_t x, int32_t y);
+inline int32_t in_playfield(int32_t x, int32_t y);
 // True when the cell under the square's leading corner in d is a wall.
-int32_t blocked_by_wall(int32_t x, int32_t y, int32_t d);
+inline int32_t blocked_by_wall(int32_t x, int32_t y, int32_t d);
 // True when the two squares overlap or share an edge or a corner.
-int32_t touches(int32_t ax, int32_t ay, int32_t bx, int32_t by);
+inline int32_t touches(int32_t ax, int32_t ay, int32_t bx, int32_t by);
 // Advances (x, y) by n in d; true when the square lands inside the play field and clear of
 // walls. The first test of every probe: the ball's, a robot's, a discus's and a launch's.
-int32_t step_is_open(int32_t &x, int32_t &y, int32_t d, int32_t n);
+inline int32_t step_is_open(int32_t &x, int32_t &y, int32_t d, int32_t n);
 // The lowest live robot slot whose square touches the one centred at (x, y), skipping slot
 // except (-1 skips none); -1 when none does. Lowest first decides which robot a hit takes.
+// Looks only at the robots standing in the nine cells around (x, y).
 int32_t robot_touching(int32_t x, int32_t y, int32_t except);
+
+// The movement tests run in every probe of every tick, so they are defined here, inlined.
+inline int32_t cell_of(int32_t v)
+{
+    return (v - HALF_CELL) / CELL_SIZE;
+}
+
+inline void advance(int32_t &x, int32_t &y, int32_t d, int32_t n)
+{
+    switch (d) {
+    case DIR_UP:
+        y -= n;
+        break;
+    case DIR_DOWN:
+        y += n;
+        break;
+    case DIR_LEFT:
+        x -= n;
+        break;
+    default:
+        x += n;
+        break;
+    }
+}
+
+inline int32_t aligned_for(int32_t x, int32_t y, int32_t d)
+{
+    int32_t across = (d == DIR_UP || d == DIR_DOWN) ? x : y;
+    return across % CELL_SIZE == HALF_CELL;
+}
+
+inline int32_t in_playfield(int32_t x, int32_t y)
+{
+    return x >= CENTRE_MIN && x <= CENTRE_MAX && y >= CENTRE_MIN && y <= CENTRE_MAX;
+}
+
+inline int32_t blocked_by_wall(int32_t x, int32_t y, int32_t d)
+{
+    int32_t i = cell_of(d == DIR_RIGHT ? x + CELL_SIZE - 1 : x);
+    int32_t j = cell_of(d == DIR_DOWN ? y + CELL_SIZE - 1 : y);
+    return world.walls[i + GRID_SIZE * j] != 0;
+}
+
+inline int32_t touches(int32_t ax, int32_t ay, int32_t bx, int32_t by)
+{
+    return bx + HALF_CELL >= ax - HALF_CELL && by + HALF_CELL >= ay - HALF_CELL &&
+           ax + HALF_CELL >= bx - HALF_CELL && ay + HALF_CELL >= by - HALF_CELL;
+}
+
+inline int32_t step_is_open(int32_t &x, int32_t &y, int32_t d, int32_t n)
+{
+    advance(x, y, d, n);
+    return in_playfield(x, y) && !blocked_by_wall(x, y, d);
+}

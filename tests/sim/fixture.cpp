@@ -7,6 +7,7 @@ void load_picture(std::initializer_list<const char *> rows)
     memset(world.walls, 1, sizeof world.walls);
     memset(world.dirty, 0, sizeof world.dirty);
     world.robot_top = 0;
+    rebuild_robot_index();
     world.discus_top = 0;
     world.turned = 0;
     world.player = Actor{12, 12, DIR_UP, 0};
@@ -37,5 +38,6 @@ int32_t place_robot(int32_t x, int32_t y, int32_t d)
     add_robot(0, 0);
     int32_t k = world.robot_top - 1;
     world.robots[k] = Actor{x, y, d, 1};
+    rebuild_robot_index();
     return k;
 }
