@@ -18,6 +18,17 @@ int lives = START_LIVES;
 
 Uint32 (*clock_now)() = SDL_GetTicks;
 void (*clock_sleep)(Uint32 ms) = SDL_Delay;
+int sleep_is_precise;
+
+static const int SLEEP_PROBES = 4;
+
+void measure_sleep()
+{
+    Uint32 start = clock_now();
+    for (int k = 0; k < SLEEP_PROBES; ++k)
+        clock_sleep(1);
+    sleep_is_precise = clock_now() - start <= static_cast<Uint32>(SLEEP_PROBES * PRECISE_SLEEP_MS);
+}
 
 struct FramePacer {
     Uint32 deadline;
@@ -63,8 +74,12 @@ int pacer_wait()
     if (r > PACER_SLEEP_MS) {
         clock_sleep(static_cast<Uint32>(r));
         r = pacer_remaining();
+    } else if (sleep_is_precise && r > PACER_SPIN_MS) {
+        clock_sleep(static_cast<Uint32>(r - PACER_SPIN_MS));
+        r = pacer_remaining();
     }
-    // The handheld's sleep is far coarser than a tick, so the rest is spun out.
+    // The handheld's sleep is far coarser than a tick, so there the rest is spun out; elsewhere
+    // only the last millisecond is.
     while (r > 0)
         r = pacer_remaining();
     pacer_start();

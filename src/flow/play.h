@@ -7,6 +7,10 @@
 constexpr int CLOCK_SENTINEL = 1000; // never a clock value, so the first tick shows the clock
 constexpr int TICK_MS = 16;
 constexpr int PACER_SLEEP_MS = 20;
+// Where sleeping is precise, the pacer sleeps until this close to the deadline, then spins.
+constexpr int PACER_SPIN_MS = 1;
+// A sleep of 1 ms that takes at most this long on average counts as precise.
+constexpr int PRECISE_SLEEP_MS = 2;
 
 // The level being played, from 1. Changed only by play_level.
 extern int level;
@@ -17,6 +21,12 @@ extern int lives;
 // SDL_GetTicks and SDL_Delay in the game, a scripted clock in the tests.
 extern Uint32 (*clock_now)();
 extern void (*clock_sleep)(Uint32 ms);
+// 1 when a short sleep wakes on time, so waiting may sleep instead of spinning; 0 (spin, as on
+// the handheld's 10 ms kernel tick) until measure_sleep says otherwise.
+extern int sleep_is_precise;
+
+// Times a few 1 ms sleeps and sets sleep_is_precise. Start-up, once.
+void measure_sleep();
 
 // Plays one attempt at level; returns OUTCOME_TITLE, OUTCOME_LIFE_LOST or the seconds left
 // on a win. Entry point, between message screens.

@@ -14,6 +14,8 @@
 static const int SCREEN_PLAY = 1;
 static const int SCREEN_LEAVE = 0;
 static const int SCREEN_WAIT = -1;
+// Between empty polls where sleeping is precise: as long as the pause naps, under a frame.
+static const Uint32 SCREEN_NAP_MS = 10;
 
 static SDL_Color color_of(Rgb c)
 {
@@ -65,8 +67,11 @@ int show_message_screen(int outcome)
     // Events queued since the attempt's last read_input are answered here, not dropped.
     SDL_Event event;
     for (;;) {
-        if (!poll_event(&event))
+        if (!poll_event(&event)) {
+            if (sleep_is_precise)
+                clock_sleep(SCREEN_NAP_MS);
             continue;
+        }
         int answer = screen_answer(outcome, event);
         if (answer != SCREEN_WAIT)
             return answer;

@@ -8,6 +8,7 @@
 
 #include "SDL.h"
 #include "base/random.h"
+#include "flow/play.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
 #include "platform/audio.h"
@@ -52,6 +53,7 @@ void start_up()
     init_audio();
     clear_back_buffer();
     flush_dirty();
+    measure_sleep();
 }
 
 void return_to_menu()

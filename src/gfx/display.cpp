@@ -56,6 +56,9 @@ void init_video()
     if (SDL_Init(SDL_INIT_EVERYTHING) < 0)
         fatal("SDL error: %s", SDL_GetError());
     atexit(SDL_Quit);
+    // The game sets no SDL timers (its clock is SDL_GetTicks), and SDL 1.2's timer thread wakes
+    // every millisecond for nothing: on a battery that is the largest cost of an idle screen.
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
     screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 0, SDL_FULLSCREEN | SDL_ANYFORMAT);
     if (!screen)
         fatal("SDL error: %s", SDL_GetError());

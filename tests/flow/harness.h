@@ -4,10 +4,9 @@
 
 #include <functional>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
-
-#include <random>
 
 #include "SDL.h"
 

@@ -66,6 +66,62 @@ TEST(FramePacer, SleepsOnlyWhenMoreThanTwentyMillisecondsRemain)
     reset_seam();
 }
 
+// Where a short sleep wakes on time the pacer sleeps to within PACER_SPIN_MS of the deadline
+// and spins the rest; lateness and the long-sleep rule are as when it spins.
+TEST(FramePacer, WherePreciseItSleepsToJustBeforeTheDeadline)
+{
+    const struct {
+        int remaining;
+        std::vector<Uint32> sleeps;
+    } cases[] = {{16, {15}}, {8, {7}}, {2, {1}}, {1, {}}, {0, {}}, {20, {19}}, {21, {21}}};
+    sleep_is_precise = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.remaining);
+        use_scripted_clock();
+        scripted.ms = 500;
+        pacer_start();
+        scripted.ms = 500 + TICK_MS - c.remaining;
+        Uint32 last_read = 0;
+        scripted.on_read = [&] {
+            last_read = scripted.ms;
+        };
+        EXPECT_EQ(pacer_wait(), 0);
+        EXPECT_EQ(scripted.sleeps, c.sleeps);
+        EXPECT_GE(last_read, 500u + TICK_MS) << "the wait ended before the deadline";
+    }
+    use_scripted_clock();
+    scripted.step = 0;
+    pacer_start();
+    scripted.ms += TICK_MS + 24;
+    EXPECT_EQ(pacer_wait(), 2) << "a late tick skips frames without sleeping";
+    EXPECT_TRUE(scripted.sleeps.empty());
+    sleep_is_precise = 0;
+    reset_seam();
+}
+
+TEST(FramePacer, SleepCountsAsPreciseOnlyWhereAMillisecondTakesAboutOne)
+{
+    const struct {
+        Uint32 extra_per_sleep; // how much longer than asked each sleep takes
+        int precise;
+    } cases[] = {{0, 1}, {1, 1}, {2, 0}, {9, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.extra_per_sleep);
+        use_scripted_clock();
+        scripted.step = 0;
+        scripted.on_sleep = [&] {
+            scripted.ms += c.extra_per_sleep;
+        };
+        measure_sleep();
+        EXPECT_EQ(sleep_is_precise, c.precise);
+        EXPECT_FALSE(scripted.sleeps.empty());
+        for (Uint32 ms : scripted.sleeps)
+            EXPECT_EQ(ms, 1u);
+    }
+    sleep_is_precise = 0;
+    reset_seam();
+}
+
 // Calls the hook once per tick, at the first clock reading after the ball has moved (or been
 // lost): the reading in which the tick's clock is computed.
 class TickWatch {

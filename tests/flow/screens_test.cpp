@@ -82,6 +82,22 @@ TEST_F(ScreensTest, EventsAfterTheAnswerStayQueuedAndNothingIsHeld)
     EXPECT_EQ(left.key.keysym.sym, SDLK_ESCAPE);
 }
 
+// With precise sleep an empty queue is a short nap, not a busy loop; the answer is the same.
+TEST_F(ScreensTest, WherePreciseSleepIsAtHandAnEmptyQueueNaps)
+{
+    use_scripted_clock();
+    sleep_is_precise = 1;
+    discard_events();
+    scripted.on_sleep = [] {
+        if (scripted.sleeps.size() == 3)
+            push_events({key_down(SDLK_RETURN)});
+    };
+    EXPECT_EQ(show_message_screen(OUTCOME_LIFE_LOST), 1);
+    EXPECT_EQ(scripted.sleeps, (std::vector<Uint32>{10, 10, 10}));
+    sleep_is_precise = 0;
+    reset_seam();
+}
+
 TEST_F(ScreensTest, VolumeButtonsChangeTheMusicAndKeepWaiting)
 {
     const struct {
