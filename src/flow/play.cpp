@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "SDL.h"
+
 #include "base/sound.h"
 #include "flow/screens.h"
 #include "gfx/display.h"

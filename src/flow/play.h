@@ -2,7 +2,7 @@
 // into level and lives; and the frame pacer that holds the tick rate.
 #pragma once
 
-#include "SDL.h"
+#include <cstdint>
 
 constexpr int CLOCK_SENTINEL = 1000; // never a clock value, so the first tick shows the clock
 constexpr int TICK_MS = 16;
@@ -19,8 +19,8 @@ extern int lives;
 
 // The millisecond clock and the sleep behind the play loop, the pacer and the pause;
 // SDL_GetTicks and SDL_Delay in the game, a scripted clock in the tests.
-extern Uint32 (*clock_now)();
-extern void (*clock_sleep)(Uint32 ms);
+extern uint32_t (*clock_now)();
+extern void (*clock_sleep)(uint32_t ms);
 // 1 when a short sleep wakes on time, so waiting may sleep instead of spinning; 0 (spin, as on
 // the handheld's 10 ms kernel tick) until measure_sleep says otherwise.
 extern int sleep_is_precise;

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include "SDL.h"
+
 static volatile sig_atomic_t quit_signalled;
 
 static void record_quit_signal(int)

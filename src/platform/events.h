@@ -4,7 +4,7 @@
 // handler only records the signal, and the next poll queues the quit event instead.
 #pragma once
 
-#include "SDL.h"
+union SDL_Event;
 
 // Takes SIGINT and SIGTERM over from SDL, which installs its own handler only where a signal is
 // left at its default. Start-up, before SDL starts.
