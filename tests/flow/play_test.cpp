@@ -42,14 +42,20 @@ TEST(FramePacer, LatenessBecomesSkippedFramesRoundedToTheNearestTick)
     reset_seam();
 }
 
-TEST(FramePacer, SleepsOnlyWhenMoreThanTwentyMillisecondsRemain)
+// Where sleep is coarse (the handheld) the pacer sleeps only when more than 20 ms remain and
+// spins the rest; where a short sleep wakes on time it sleeps to within PACER_SPIN_MS of the
+// deadline. Either way the wait ends at the deadline, not before.
+TEST(FramePacer, SleepsAsFarAsTheSleepIsPreciseThenSpinsToTheDeadline)
 {
     const struct {
-        int remaining;
+        int precise, remaining;
         std::vector<Uint32> sleeps;
-    } cases[] = {{36, {36}}, {21, {21}}, {20, {}}, {3, {}}};
+    } cases[] = {{0, 36, {36}}, {0, 21, {21}}, {0, 20, {}},  {0, 3, {}},
+                 {1, 16, {15}}, {1, 8, {7}},   {1, 2, {1}},  {1, 1, {}},
+                 {1, 0, {}},    {1, 20, {19}}, {1, 21, {21}}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.remaining);
+        SCOPED_TRACE(testing::Message() << "precise " << c.precise << ", " << c.remaining);
+        sleep_is_precise = c.precise;
         use_scripted_clock();
         scripted.ms = 500;
         pacer_start();
@@ -60,34 +66,7 @@ TEST(FramePacer, SleepsOnlyWhenMoreThanTwentyMillisecondsRemain)
         };
         EXPECT_EQ(pacer_wait(), 0);
         EXPECT_EQ(scripted.sleeps, c.sleeps);
-        // The wait ended at the deadline, not before.
         EXPECT_GE(last_read, 500u + TICK_MS);
-    }
-    reset_seam();
-}
-
-// Where a short sleep wakes on time the pacer sleeps to within PACER_SPIN_MS of the deadline
-// and spins the rest; lateness and the long-sleep rule are as when it spins.
-TEST(FramePacer, WherePreciseItSleepsToJustBeforeTheDeadline)
-{
-    const struct {
-        int remaining;
-        std::vector<Uint32> sleeps;
-    } cases[] = {{16, {15}}, {8, {7}}, {2, {1}}, {1, {}}, {0, {}}, {20, {19}}, {21, {21}}};
-    sleep_is_precise = 1;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.remaining);
-        use_scripted_clock();
-        scripted.ms = 500;
-        pacer_start();
-        scripted.ms = 500 + TICK_MS - c.remaining;
-        Uint32 last_read = 0;
-        scripted.on_read = [&] {
-            last_read = scripted.ms;
-        };
-        EXPECT_EQ(pacer_wait(), 0);
-        EXPECT_EQ(scripted.sleeps, c.sleeps);
-        EXPECT_GE(last_read, 500u + TICK_MS) << "the wait ended before the deadline";
     }
     use_scripted_clock();
     scripted.step = 0;
