@@ -1,0 +1,335 @@
+// The Debian package as a player meets it: unpacked into a folder of its own (by the
+// package_unpacked fixture), started through its launcher from an unrelated folder with a
+// fresh home whose name holds a space, and judged by where its files end up.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "flow/screen_image.h"
+#include "support/asset_names.h"
+#include "support/process.h"
+#include "support/xvfb.h"
+#include "gtest/gtest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string ROOT = QUILLVEX_PACKAGE_ROOT;
+const std::string LAUNCHER = "/usr/games/quillvex";
+const std::string DATA = "/usr/share/games/quillvex";
+const std::string PROGRAM = "/usr/lib/games/quillvex/quillvex";
+const std::vector<std::string> ASSETS = all_asset_names();
+const std::string START_LINES = "Joy inicializado: \nJoyerror: \n";
+
+// What the game's screen looks like, for telling the title from play in pictures.
+const Rgb8 BACKGROUND = {0, 255, 192};
+const Rgb8 PANEL_INK = {250, 16, 0};
+const int PANEL_POINTS = 20;
+const int PANEL_WIDTH = 92;
+const int PANEL_TEXT_Y = 24;
+
+void pause_ms(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::set<std::string> bmps_in(const std::string &folder)
+{
+    std::set<std::string> names;
+    std::error_code ignored;
+    for (const auto &entry : fs::directory_iterator(folder, ignored))
+        if (entry.path().extension() == ".bmp")
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Where the link leads in the end, or "" when it is no link or leads nowhere.
+std::string link_end(const std::string &path)
+{
+    std::error_code error;
+    if (!fs::is_symlink(path, error))
+        return "";
+    fs::path end = fs::canonical(path, error);
+    return error ? "" : end.string();
+}
+
+class Package : public testing::Test {
+  protected:
+    std::string base;
+    std::string home;      // the player's home, with a space in its name
+    std::string elsewhere; // the folder the launcher is started from
+    std::string game_dir;  // where the launcher must put the player's folder by default
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(fs::is_regular_file(ROOT + LAUNCHER)) << "the package was not unpacked";
+        // Each case says which XDG_DATA_HOME the launcher sees; none inherits one.
+        unsetenv("XDG_DATA_HOME");
+        base = make_temp_dir();
+        home = base + "/player home";
+        elsewhere = base + "/somewhere else";
+        game_dir = home + "/.local/share/quillvex";
+        fs::create_directories(home);
+        fs::create_directories(elsewhere);
+    }
+    void TearDown() override
+    {
+        remove_tree(base);
+    }
+
+    std::vector<std::string> environment(const std::vector<std::string> &extra) const
+    {
+        // Under the sanitizers the project's suppressions hold, even when ctest runs alone.
+        std::vector<std::string> env = {
+            "HOME=" + home, "SDL_AUDIODRIVER=dummy",
+            "LSAN_OPTIONS=print_suppressions=0:suppressions=" QUILLVEX_LSAN_SUPPRESSIONS};
+        env.insert(env.end(), extra.begin(), extra.end());
+        return env;
+    }
+
+    // Every asset in folder is a link to the unpacked package's copy.
+    void expect_links_to_package(const std::string &folder, const std::string &skip = "")
+    {
+        for (const std::string &name : ASSETS) {
+            if (name == skip)
+                continue;
+            EXPECT_EQ(link_end(folder + "/" + name), fs::canonical(ROOT + DATA + "/" + name))
+                << name << " in " << folder;
+        }
+    }
+};
+
+// The launcher takes its data from beside itself, makes the player's folder, runs the game
+// there, and the game's F2 screenshot of play lands in that folder and nowhere else.
+TEST_F(Package, ScreenshotOfPlayLandsInThePlayersFolder)
+{
+    Xvfb x{24};
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    Child game(ROOT + LAUNCHER, elsewhere,
+               environment({"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11"}));
+    ASSERT_TRUE(game.wait_for_output("Joy inicializado: ", 10000));
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(game.pid()) + "/cwd"),
+              fs::canonical(game_dir))
+        << "the game must run in the player's folder";
+
+    const std::string dump = base + "/screen.xwd";
+    auto screen_shows = [&](bool title, int timeout_ms) {
+        const std::string command =
+            "xwd -root -silent -display " + x.display() + " -out '" + dump + "'";
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (std::chrono::steady_clock::now() < until) {
+            ScreenImage img;
+            if (system(command.c_str()) == 0 && load_xwd(dump, img) && img.width == 640) {
+                // The title is the banner alone on the background; play covers most of it
+                // with the maze.
+                int background = count_colour(img, 0, 0, 640, 480, BACKGROUND);
+                if ((background > 640 * 400) == title)
+                    return true;
+            }
+            pause_ms(50);
+        }
+        return false;
+    };
+    auto press = [&](const std::string &key) {
+        std::string command = "DISPLAY=" + x.display() + " xdotool key " + key;
+        ASSERT_EQ(system(command.c_str()), 0) << command;
+    };
+
+    ASSERT_TRUE(screen_shows(true, 10000)) << "no title screen";
+    press("space");
+    ASSERT_TRUE(screen_shows(false, 10000)) << "Space on the title did not start play";
+    press("F2");
+
+    ScreenImage shot;
+    std::string shot_name;
+    for (int tries = 0; tries < 100 && shot.width == 0; ++tries) {
+        pause_ms(30);
+        for (const std::string &name : bmps_in(game_dir)) {
+            struct stat st;
+            std::string path = game_dir + "/" + name;
+            if (stat(path.c_str(), &st) == 0 && st.st_size >= 640 * 480 * 3 && load_bmp(path, shot))
+                shot_name = name;
+        }
+    }
+    ASSERT_EQ(shot.width, 640) << "no screenshot in " << game_dir;
+    ASSERT_EQ(shot.height, 480);
+    // Taken during play: the left panel names the level.
+    TextMask level = render_text(ROOT + DATA + "/font.ttf", PANEL_POINTS, "LEVEL 1");
+    EXPECT_EQ(mismatches(shot, 0, PANEL_TEXT_Y, PANEL_WIDTH, level.height, level,
+                         (PANEL_WIDTH - level.width) / 2, PANEL_TEXT_Y, PANEL_INK, BACKGROUND),
+              0)
+        << "the screenshot does not show level 1 being played";
+    EXPECT_EQ(shot_name.size(), 12u) << shot_name;
+    EXPECT_TRUE(bmps_in(elsewhere).empty()) << "a screenshot went to the starting folder";
+    EXPECT_TRUE(bmps_in(ROOT + DATA).empty()) << "a screenshot went to the installed data";
+    expect_links_to_package(game_dir);
+
+    game.send_signal(SIGTERM);
+    ChildResult result = game.finish(5000);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out, START_LINES);
+}
+
+// Where the player's folder goes, by XDG_DATA_HOME and however the launcher is reached.
+struct FolderCase {
+    const char *name;
+    const char *xdg_data_home; // nullptr: unset; "BASE/" is replaced by the test's folder
+    bool through_link;         // started through a link to the launcher in another folder
+    const char *folder;        // expected, "HOME/" and "BASE/" replaced as above
+};
+
+const FolderCase FOLDER_CASES[] = {
+    {"Default", nullptr, false, "HOME/.local/share/quillvex"},
+    {"XdgDataHome", "BASE/my data", false, "BASE/my data/quillvex"},
+    {"EmptyXdgMeansDefault", "", false, "HOME/.local/share/quillvex"},
+    {"RelativeXdgIsIgnored", "relative/data", false, "HOME/.local/share/quillvex"},
+    {"ThroughALinkToTheLauncher", nullptr, true, "HOME/.local/share/quillvex"},
+};
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const FolderCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class PackageFolders : public Package, public testing::WithParamInterface<FolderCase> {
+  protected:
+    std::string filled(const std::string &pattern) const
+    {
+        if (pattern.rfind("HOME/", 0) == 0)
+            return home + pattern.substr(4);
+        if (pattern.rfind("BASE/", 0) == 0)
+            return base + pattern.substr(4);
+        return pattern;
+    }
+};
+
+TEST_P(PackageFolders, GameRunsInThePlayersFolderFullOfLinks)
+{
+    const FolderCase &c = GetParam();
+    std::vector<std::string> extra = {"SDL_VIDEODRIVER=dummy"};
+    if (c.xdg_data_home)
+        extra.push_back("XDG_DATA_HOME=" + filled(c.xdg_data_home));
+    std::string launcher = ROOT + LAUNCHER;
+    if (c.through_link) {
+        fs::create_directories(base + "/bin dir");
+        fs::create_symlink(launcher, base + "/bin dir/quillvex");
+        launcher = base + "/bin dir/quillvex";
+    }
+    Child game(launcher, elsewhere, environment(extra));
+    ASSERT_TRUE(game.wait_for_output("Joy inicializado: ", 10000));
+    const std::string folder = filled(c.folder);
+    ASSERT_TRUE(fs::is_directory(folder)) << folder;
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(game.pid()) + "/cwd"),
+              fs::canonical(folder));
+    expect_links_to_package(folder);
+    if (folder != game_dir) {
+        EXPECT_FALSE(fs::exists(game_dir)) << "a second folder was made";
+    }
+
+    game.send_signal(SIGTERM);
+    ChildResult result = game.finish(5000);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.out, START_LINES);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackageFolders, testing::ValuesIn(FOLDER_CASES),
+                         [](const testing::TestParamInfo<FolderCase> &p) {
+                             return std::string(p.param.name);
+                         });
+
+// A folder left by an older version: its links are renewed, whatever they lead to, while
+// the player's own files and screenshots stay as they are.
+TEST_F(Package, OlderFolderGetsFreshLinksAndKeepsThePlayersFiles)
+{
+    const std::string older = base + "/older version/share/games/quillvex";
+    fs::create_directories(older);
+    fs::create_directories(game_dir);
+    copy_files(ROOT + DATA, older, {"ball.png"});
+    // Gone with the older version's removal.
+    fs::create_symlink("/nonexistent/older/share/games/quillvex/font.ttf", game_dir + "/font.ttf");
+    // An older installation still present elsewhere.
+    fs::create_symlink(older + "/ball.png", game_dir + "/ball.png");
+    // A link that leads to a folder, which a plain ln would follow.
+    fs::create_symlink(older, game_dir + "/robot.png");
+    // The player's own sound in place of the installed one, and an earlier screenshot.
+    copy_files(ROOT + DATA, game_dir, {"tick.wav"});
+    write_file(game_dir + "/ABCDEFGH.bmp", "an earlier screenshot");
+
+    Child game(ROOT + LAUNCHER, elsewhere, environment({"SDL_VIDEODRIVER=dummy"}));
+    ASSERT_TRUE(game.wait_for_output("Joy inicializado: ", 10000));
+    expect_links_to_package(game_dir, "tick.wav");
+    EXPECT_FALSE(fs::is_symlink(game_dir + "/tick.wav"));
+    EXPECT_EQ(read_file(game_dir + "/tick.wav"), read_file(ROOT + DATA + "/tick.wav"));
+    EXPECT_EQ(read_file(game_dir + "/ABCDEFGH.bmp"), "an earlier screenshot");
+    EXPECT_TRUE(fs::is_directory(older)) << "the older folder the link led to was touched";
+    EXPECT_TRUE(fs::is_regular_file(older + "/ball.png"));
+
+    game.send_signal(SIGTERM);
+    ChildResult result = game.finish(5000);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out, START_LINES);
+}
+
+// A damaged installation: the launcher says what is missing in one line on standard error,
+// ends with status 1, and neither starts the game nor touches the player's home.
+struct DamageCase {
+    const char *name;
+    const char *path;      // inside the installation, removed or broken
+    bool dangling_link;    // replaced by a link that leads nowhere instead of removed
+    const char *mentioned; // the message names this
+};
+
+const DamageCase DAMAGE_CASES[] = {
+    {"OneAssetMissing", "/usr/share/games/quillvex/tick.wav", false, "tick.wav"},
+    {"DataFolderMissing", "/usr/share/games/quillvex", false, "/usr/share/games/quillvex"},
+    {"ProgramMissing", "/usr/lib/games/quillvex/quillvex", false, "lib/games/quillvex/quillvex"},
+    {"FontPackageMissing", "/usr/share/games/quillvex/font.ttf", true, "font.ttf"},
+};
+
+void PrintTo(const DamageCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class PackageDamaged : public Package, public testing::WithParamInterface<DamageCase> {};
+
+TEST_P(PackageDamaged, LauncherFailsWithOneMessage)
+{
+    const DamageCase &c = GetParam();
+    const std::string copy = base + "/damaged root";
+    fs::copy(ROOT, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::remove_all(copy + c.path);
+    if (c.dangling_link)
+        fs::create_symlink("/nonexistent/fonts/BebasNeue-Bold.otf", copy + c.path);
+
+    ChildResult result =
+        run_child(copy + LAUNCHER, elsewhere, environment({"SDL_VIDEODRIVER=dummy"}), 5000);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "") << "the game must not start";
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "not one line: " << result.err;
+    EXPECT_EQ(result.err.rfind("quillvex: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(c.mentioned), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(home + "/.local")) << "the home was touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackageDamaged, testing::ValuesIn(DAMAGE_CASES),
+                         [](const testing::TestParamInfo<DamageCase> &p) {
+                             return std::string(p.param.name);
+                         });
+
+} // namespace
