@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "flow/screen_image.h"
@@ -178,6 +179,67 @@ TEST_F(Package, ScreenshotOfPlayLandsInThePlayersFolder)
     ChildResult result = game.finish(5000);
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out, START_LINES);
+}
+
+// The width and height a PNG file's header gives, or 0 x 0 when it is no PNG.
+std::pair<int, int> png_size(const std::string &path)
+{
+    const std::string png = read_file(path);
+    if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
+        return {0, 0};
+    auto big_endian = [&](size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) |
+               (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) |
+               static_cast<unsigned char>(png[at + 3]);
+    };
+    return {big_endian(16), big_endian(20)};
+}
+
+// cmake --install with DESTDIR and a prefix holding a space: everything lands under
+// DESTDIR in the games layout, the menu entry names the launcher where it will be once moved
+// into place, and the staged launcher already works where it is, finding its data beside it.
+TEST_F(Package, InstallHonoursDestdirAndPrefix)
+{
+    const std::string stage = base + "/stage";
+    const std::string prefix = "/opt/quillvex test " + std::to_string(getpid());
+    const std::string staged = stage + prefix;
+    Child install(QUILLVEX_CMAKE, base, {"DESTDIR=" + stage},
+                  {"--install", QUILLVEX_BUILD_DIR, "--prefix", prefix});
+    ChildResult installed = install.finish(60000);
+    ASSERT_EQ(installed.exit_status, 0) << installed.err;
+    EXPECT_FALSE(fs::exists(prefix)) << "installed outside DESTDIR";
+
+    for (const std::string &program : {LAUNCHER, PROGRAM}) {
+        const std::string path = staged + program.substr(4); // without "/usr"
+        EXPECT_TRUE(fs::is_regular_file(path) && access(path.c_str(), X_OK) == 0) << path;
+    }
+    EXPECT_FALSE(fs::exists(staged + "/lib/games/quillvex/quillvex-menutest"));
+    EXPECT_FALSE(fs::exists(staged + "/lib/games/quillvex/quillvex-pacerlog"));
+    for (const std::string &name : ASSETS)
+        EXPECT_TRUE(fs::is_regular_file(staged + "/share/games/quillvex/" + name)) << name;
+    for (int size : {32, 64, 128}) {
+        const std::string n = std::to_string(size);
+        EXPECT_EQ(png_size(staged + "/share/icons/hicolor/" + n + "x" + n + "/apps/quillvex.png"),
+                  std::make_pair(size, size))
+            << size;
+    }
+    EXPECT_TRUE(fs::is_regular_file(staged + "/share/man/man6/quillvex.6.gz"));
+    EXPECT_TRUE(fs::is_regular_file(staged + "/share/metainfo/" QUILLVEX_APP_ID ".metainfo.xml"));
+    const std::string entry = read_file(staged + "/share/applications/" QUILLVEX_APP_ID ".desktop");
+    EXPECT_NE(entry.find("\nExec=\"" + prefix + "/games/quillvex\"\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nTryExec=" + prefix + "/games/quillvex\n"), std::string::npos) << entry;
+
+    Child game(staged + "/games/quillvex", elsewhere, environment({"SDL_VIDEODRIVER=dummy"}));
+    ASSERT_TRUE(game.wait_for_output("Joy inicializado: ", 10000));
+    for (const std::string &name : ASSETS)
+        EXPECT_EQ(link_end(game_dir + "/" + name),
+                  fs::canonical(staged + "/share/games/quillvex/" + name))
+            << name;
+    game.send_signal(SIGTERM);
+    ChildResult result = game.finish(5000);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.out, START_LINES);
 }
