@@ -1,4 +1,6 @@
-// Synthesizes the game's five sound effects as 22050 Hz mono 16-bit WAV files.
+// Synthesizes the game's five sound effects as 22050 Hz mono 16-bit WAV files, mastered
+// together with the music (gen_music.cpp) for the game's own mix: each effect stands well
+// above the music, and two effects over the music still stay below full scale.
 //
 // Usage: gen_sounds OUTPUT_DIR
 
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,18 +105,19 @@ Signal make_robot_destroyed()
     return s;
 }
 
-// A woodblock: two inharmonic partials that die within a few milliseconds, plus a tiny click.
+// A woodblock: two inharmonic partials that die within a few hundredths of a second, plus a
+// tiny click.
 Signal make_tick()
 {
-    const int n = frames_for(0.07f, RATE);
+    const int n = frames_for(0.06f, RATE);
     Signal s(static_cast<size_t>(n));
     Noise noise(0x71C4u);
     for (int i = 0; i < n; ++i) {
         const float t = seconds_at(i);
-        const float partials =
-            std::sin(TWO_PI * 1250.0f * t) + 0.5f * std::sin(TWO_PI * 3430.0f * t);
+        const float partials = std::sin(TWO_PI * 1250.0f * t) +
+                               0.5f * std::sin(TWO_PI * 3430.0f * t) * decay(t, 0.01f);
         const float click = noise.next() * decay(t, 0.0015f);
-        s[static_cast<size_t>(i)] = partials * decay(t, 0.012f) + 0.4f * click;
+        s[static_cast<size_t>(i)] = partials * decay(t, 0.02f) + 0.4f * click;
     }
     return s;
 }
@@ -138,16 +142,48 @@ Signal make_time_up()
     return s;
 }
 
-// In the order of the game's sound list.
+// The mix, in dB of full scale. The music plays at about -31 dB RMS (the game's music
+// volume at its highest), and its loudest stretch as long as a tick reaches about -25 dB, as
+// long as a discus -28 dB and as long as the other effects -29.5 dB. Each effect is set by
+// its loudness over its own length to stand at least 6 dB above that; the discus, heard
+// nearly twice a second while steering, sits 3 dB below the rare, important sounds. Peaks
+// stay at or below -9 dB (the discus -11 dB), so that two effects at once over the music
+// still leave headroom.
 struct Effect {
     Signal (*make)();
-    float peak; // of full scale; the dense buzzer gets less to sound as loud as the rest
+    float rms_db;
+    float drive;        // soft limiting, to bring the peaks closer to the loudness
+    float peak_ceiling; // dB; exceeding it is a mastering mistake, so the build fails
 };
 
+// In the order of the game's sound list.
 const Effect EFFECTS[SOUND_FILE_COUNT] = {
-    {make_ball_lost, 0.70f}, {make_discus_thrown, 0.70f}, {make_robot_destroyed, 0.75f},
-    {make_tick, 0.70f},      {make_time_up, 0.45f},
+    {make_ball_lost, -17.5f, 1.5f, -9.0f},       {make_discus_thrown, -20.5f, 2.0f, -11.0f},
+    {make_robot_destroyed, -17.5f, 1.0f, -9.0f}, {make_tick, -18.5f, 2.0f, -9.0f},
+    {make_time_up, -17.5f, 0.5f, -9.0f},
 };
+
+float from_db(float db)
+{
+    return std::pow(10.0f, db / 20.0f);
+}
+
+float to_db(float v)
+{
+    return 20.0f * std::log10(v);
+}
+
+// Shapes and levels one effect; false when its peak would pass the ceiling.
+bool master(Signal &s, const Effect &effect)
+{
+    soft_limit(s, effect.drive);
+    fade_ends(s, FADE_IN_FRAMES, FADE_OUT_FRAMES);
+    const float gain = from_db(effect.rms_db) / rms_of(s);
+    for (float &v : s) {
+        v *= gain;
+    }
+    return to_db(peak_of(s)) <= effect.peak_ceiling;
+}
 
 } // namespace
 
@@ -160,9 +196,12 @@ int main(int argc, char **argv)
     for (int k = 0; k < SOUND_FILE_COUNT; ++k) {
         const Effect &effect = EFFECTS[k];
         Signal s = effect.make();
-        normalize_peak(s, effect.peak);
-        fade_ends(s, FADE_IN_FRAMES, FADE_OUT_FRAMES);
         const std::string path = std::string(argv[1]) + "/" + asset_name(SOUND_FILES[k]);
+        if (!master(s, effect)) {
+            std::fprintf(stderr, "gen_sounds: %s peaks at %.1f dB, above its %.1f dB\n",
+                         path.c_str(), to_db(peak_of(s)), effect.peak_ceiling);
+            return 1;
+        }
         if (!write_wav_mono16(path, RATE, to_pcm16(s))) {
             std::fprintf(stderr, "gen_sounds: cannot write %s\n", path.c_str());
             return 1;

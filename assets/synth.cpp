@@ -52,12 +52,39 @@ void fade_ends(Signal &s, int fade_in_frames, int fade_out_frames)
     }
 }
 
-void normalize_peak(Signal &s, float peak)
+float peak_of(const Signal &s)
 {
     float biggest = 0.0f;
     for (float v : s) {
         biggest = std::max(biggest, std::fabs(v));
     }
+    return biggest;
+}
+
+float rms_of(const Signal &s)
+{
+    double sum = 0.0;
+    for (float v : s) {
+        sum += static_cast<double>(v) * v;
+    }
+    return s.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(s.size())));
+}
+
+void soft_limit(Signal &s, float drive)
+{
+    const float peak = peak_of(s);
+    if (peak <= 0.0f) {
+        return;
+    }
+    const float scale = peak / std::tanh(drive);
+    for (float &v : s) {
+        v = scale * std::tanh(drive * v / peak);
+    }
+}
+
+void normalize_peak(Signal &s, float peak)
+{
+    const float biggest = peak_of(s);
     if (biggest <= 0.0f) {
         return;
     }

@@ -52,4 +52,12 @@ void fade_ends(Signal &s, int fade_in_frames, int fade_out_frames);
 // Scales the signal so its largest magnitude is peak (0..1).
 void normalize_peak(Signal &s, float peak);
 
+float peak_of(const Signal &s);
+// Root mean square over the whole signal, of full scale.
+float rms_of(const Signal &s);
+
+// Gentle saturation: rounds off the highest peaks so that a sound can be made louder without
+// its peaks growing as fast. drive > 0; the result keeps the input's peak.
+void soft_limit(Signal &s, float drive);
+
 std::vector<int16_t> to_pcm16(const Signal &s);

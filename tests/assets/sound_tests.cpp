@@ -1,6 +1,8 @@
-// The five sound effects, read with SDL's own WAV loader as SDL_mixer does.
+// The five sound effects, read with SDL's own WAV loader as SDL_mixer does, and their levels
+// against each other. How they sit over the music is checked on the game's mix (mix_tests).
 
 #include "asset_io.h"
+#include "base/sound.h"
 
 #include "SDL.h"
 
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -99,14 +102,23 @@ TEST_P(SoundTest, LoadsAs22050Hz16Bit)
     EXPECT_LE(seconds(s), GetParam().max_seconds);
 }
 
-TEST_P(SoundTest, IsAudibleWithoutClipping)
+double db(double ratio)
 {
+    return 20.0 * std::log10(ratio);
+}
+
+// Loud enough to be heard over the music, with room left for a second effect and the music
+// at the same moment.
+TEST_P(SoundTest, IsAudibleAndLeavesHeadroom)
+{
+    const double MAX_PEAK_DB = -6.0;
+    const double MIN_RMS_DB = -24.0;
     const Sound s = load(GetParam().file);
     ASSERT_TRUE(s.loaded);
-    EXPECT_GT(peak(s), 32768 / 4);
-    EXPECT_LT(peak(s), 32767) << "samples at full scale: clipped";
-    EXPECT_GT(rms(s), 0.05);
-    EXPECT_LT(rms(s), 0.5);
+    RecordProperty("peak_db", std::to_string(db(peak(s) / 32768.0)));
+    RecordProperty("rms_db", std::to_string(db(rms(s))));
+    EXPECT_LE(db(peak(s) / 32768.0), MAX_PEAK_DB);
+    EXPECT_GE(db(rms(s)), MIN_RMS_DB);
 }
 
 std::string case_name(const ::testing::TestParamInfo<SoundCase> &info)
@@ -137,6 +149,20 @@ TEST(SoundSet, EffectsAreDistinct)
             EXPECT_TRUE(length_ratio >= CLEAR_RATIO || pitch_ratio >= CLEAR_RATIO)
                 << SOUNDS[a].file << " vs " << SOUNDS[b].file;
         }
+    }
+}
+
+// The discus sounds nearly twice a second while the player steers; the rarer, more important
+// sounds must stand out above it.
+TEST(SoundSet, DiscusSitsBelowTheRareSounds)
+{
+    const double BELOW_DB = 2.0;
+    const Sound discus = load(asset_name(SOUND_FILES[SOUND_DISCUS]));
+    ASSERT_TRUE(discus.loaded);
+    for (int id : {SOUND_BALL, SOUND_ROBOT, SOUND_TIMEUP}) {
+        const Sound other = load(asset_name(SOUND_FILES[id]));
+        ASSERT_TRUE(other.loaded);
+        EXPECT_LE(db(rms(discus)), db(rms(other)) - BELOW_DB) << asset_name(SOUND_FILES[id]);
     }
 }
 
