@@ -1,6 +1,6 @@
 // Writes "repbeat.it", the game's background music: an Impulse Tracker module in sample mode
 // (no instruments) with nine synthesized samples and ten 64-row patterns. The tune is in
-// A minor at 125 beats a minute, 40 bars (76.8 s) before it repeats, in the form
+// A minor at 125 beats a minute, 40 bars (76.82 s) before it repeats, in the form
 // A A' B break A'' tag: a lead melody over a bass line that follows the chords, and drums
 // that start light, fill out in A', drop to half time in B, stop in the break while a snare
 // roll climbs back, play their fullest in A'' and fall back in the tag, ready to start over.
