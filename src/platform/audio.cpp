@@ -1,11 +1,13 @@
 #include "platform/audio.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "SDL.h"
 #include "SDL_mixer.h"
 #include "base/asset_files.h"
 #include "base/fatal.h"
+#include "platform/wav_header.h"
 
 static const int AUDIO_RATE = 22050;
 static const int AUDIO_CHANNELS = 2;
@@ -15,13 +17,105 @@ static_assert(SOUND_FILE_COUNT == SOUND_COUNT, "one file per sound");
 static Mix_Music *music;
 static Mix_Chunk *sounds[SOUND_COUNT];
 
-// Loads one WAV effect; never null, a failure is fatal.
+// SDL's error text keeps whatever an earlier call left in it, and some failures set none: the
+// error is cleared before each call, and where the library says nothing the game says what
+// it knows.
+static const char *reason_or(const char *known)
+{
+    const char *text = SDL_GetError();
+    return text && text[0] ? text : known;
+}
+
+// Without any sound device SDL still counts its audio part as started, only with no driver,
+// and opening the mixer then fails without a word.
+static const char *open_failure()
+{
+    char driver[32];
+    if (!SDL_AudioDriverName(driver, sizeof driver))
+        return "No available audio device";
+    return reason_or("the sound device cannot play 22050 Hz 16-bit stereo");
+}
+
+// The mixer's music loader first reads a 12-byte signature, and when the file is shorter it
+// fails without closing the stream it opened. No module is that short: such a file is
+// refused before the mixer sees it. A file that cannot be opened is left to the mixer's
+// own report.
+static void refuse_short_music()
+{
+    const int signature = 12;
+    SDL_RWops *file = SDL_RWFromFile(MUSIC_FILE, "rb");
+    if (!file)
+        return;
+    char start[signature];
+    SDL_ClearError();
+    int got = SDL_RWread(file, start, 1, signature);
+    SDL_RWclose(file);
+    if (got < signature) {
+        char reason[64];
+        snprintf(reason, sizeof reason, "%s is too short to be music (%d bytes)", MUSIC_FILE,
+                 got < 0 ? 0 : got);
+        fatal("Mixer error: %s", reason_or(reason));
+    }
+}
+
+// The whole file, read through SDL so that a failure speaks in SDL's words (its stream
+// reports a failed read as an error text, not a result); closes the stream.
+static unsigned char *read_whole(SDL_RWops *file, size_t *size)
+{
+    const size_t largest = 1 << 30; // well within what a memory stream can address
+    size_t capacity = 0;
+    unsigned char *bytes = nullptr;
+    *size = 0;
+    for (;;) {
+        if (*size == capacity) {
+            capacity = capacity ? capacity * 2 : 1 << 16;
+            unsigned char *more = capacity <= largest
+                                      ? static_cast<unsigned char *>(realloc(bytes, capacity))
+                                      : nullptr;
+            if (!more) {
+                SDL_SetError("the file is too large");
+                break;
+            }
+            bytes = more;
+        }
+        int got = SDL_RWread(file, bytes + *size, 1, static_cast<int>(capacity - *size));
+        if (got <= 0)
+            break;
+        *size += static_cast<size_t>(got);
+    }
+    SDL_RWclose(file);
+    if (SDL_GetError()[0]) {
+        free(bytes);
+        return nullptr;
+    }
+    return bytes;
+}
+
+// Loads one WAV effect; never null, a failure is fatal. The header is checked first: SDL
+// would crash on some damaged ones.
 static Mix_Chunk *load_sound(const char *path)
 {
-    // A file that cannot be opened reaches the mixer as a null stream and fails there.
-    Mix_Chunk *chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1);
-    if (!chunk)
-        fatal("Mixer error loading %s: %s", path, SDL_GetError());
+    SDL_ClearError();
+    SDL_RWops *file = SDL_RWFromFile(path, "rb");
+    if (!file)
+        fatal("Mixer error loading %s: %s", path, reason_or("the file cannot be opened"));
+    size_t size = 0;
+    unsigned char *bytes = read_whole(file, &size);
+    if (!bytes)
+        fatal("Mixer error loading %s: %s", path, reason_or("the file cannot be read"));
+    WavFormat format;
+    char reason[WAV_REASON_SIZE];
+    if (!check_wav_header(bytes, size, &format, reason, sizeof reason))
+        fatal("Mixer error loading %s: %s", path, reason);
+    // The mixer reads the very bytes just checked and keeps a converted copy of its own.
+    SDL_ClearError();
+    Mix_Chunk *chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1);
+    free(bytes);
+    if (!chunk) {
+        snprintf(reason, sizeof reason, "the mixer cannot convert %lu Hz, %u channels, %u bits",
+                 format.rate, format.channels, format.bits);
+        fatal("Mixer error loading %s: %s", path, reason_or(reason));
+    }
     return chunk;
 }
 
@@ -38,13 +132,17 @@ static void close_audio()
 
 void init_audio()
 {
+    SDL_ClearError();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
-        fatal("Audio error: %s", SDL_GetError());
+        fatal("Audio error: %s", reason_or("the audio subsystem did not start"));
+    SDL_ClearError();
     if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_BUFFER_FRAMES) < 0)
-        fatal("Mixer error: %s", SDL_GetError());
+        fatal("Mixer error: %s", open_failure());
+    refuse_short_music();
+    SDL_ClearError();
     music = Mix_LoadMUS(MUSIC_FILE);
     if (!music)
-        fatal("Mixer error: %s", SDL_GetError());
+        fatal("Mixer error: %s", reason_or("the music file is not a module the mixer plays"));
     for (int id = 0; id < SOUND_COUNT; ++id)
         sounds[id] = load_sound(SOUND_FILES[id]);
     atexit(close_audio);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -50,6 +51,14 @@ TEST_F(GameFolder, StartsWithoutJoystickAndLeavesOnSigterm)
     }
 }
 
+// Bytes written over a generated file at an offset; the file then cut to keep bytes, if set.
+struct Patch {
+    std::string file;
+    size_t offset;
+    std::string bytes;
+    size_t keep = std::string::npos;
+};
+
 struct StartupFailure {
     const char *name;
     std::vector<std::string> remove;                          // files taken away
@@ -57,7 +66,18 @@ struct StartupFailure {
     std::vector<std::string> env;                             // replaces the headless set
     std::string message_start;                                // the fatal line up to SDL's text
     bool reaches_console;                                     // the joystick lines were written
+    std::vector<Patch> patches = {};                          // generated files damaged
+    bool whole_line = false;                                  // message_start is the whole message
 };
+
+// A little-endian field, as WAV headers hold them.
+static std::string le(uint32_t value, int bytes)
+{
+    std::string out;
+    for (int k = 0; k < bytes; ++k)
+        out += static_cast<char>((value >> (8 * k)) & 0xff);
+    return out;
+}
 
 // Keeps the test names readable in CTest's listing.
 static void PrintTo(const StartupFailure &c, std::ostream *os)
@@ -74,6 +94,12 @@ TEST_P(StartupFailures, EndThroughFatalWithStatusOne)
         ASSERT_EQ(::remove((dir + "/" + f).c_str()), 0) << f;
     for (const auto &[file, content] : c.corrupt)
         write_file(dir + "/" + file, content);
+    for (const Patch &p : c.patches) {
+        std::string bytes = read_file(dir + "/" + p.file);
+        ASSERT_LE(p.offset + p.bytes.size(), bytes.size()) << p.file;
+        bytes.replace(p.offset, p.bytes.size(), p.bytes);
+        write_file(dir + "/" + p.file, bytes.substr(0, p.keep));
+    }
     ChildResult r = run_child(QUILLVEX_BINARY, dir, c.env.empty() ? HEADLESS : c.env, 15000);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.signal, 0);
@@ -81,6 +107,10 @@ TEST_P(StartupFailures, EndThroughFatalWithStatusOne)
     // One line: the message, SDL's own text after it, nothing else (no sanitizer report).
     EXPECT_EQ(r.err.rfind(c.message_start, 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    if (c.whole_line)
+        EXPECT_EQ(r.err, c.message_start + "\n");
+    else
+        EXPECT_GT(r.err.size(), c.message_start.size() + 1) << "a reason follows: " << r.err;
     EXPECT_EQ(r.out, c.reaches_console ? "Joy inicializado: \nJoyerror: \n" : "");
 }
 
@@ -113,8 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
         StartupFailure{"MissingMusic", {"repbeat.it"}, {}, {}, "Mixer error: ", true},
         StartupFailure{
             "CorruptMusic", {}, {{"repbeat.it", NOT_A_MODULE}}, {}, "Mixer error: ", true},
-        StartupFailure{
-            "MissingFirstSound", {"ball.wav"}, {}, {}, "Mixer error loading ./ball.wav: ", true},
+        StartupFailure{"MissingFirstSound",
+                       {"ball.wav"},
+                       {},
+                       {},
+                       "Mixer error loading ./ball.wav: Couldn't open ./ball.wav",
+                       true,
+                       {},
+                       true},
         StartupFailure{
             "MissingLastSound", {"timeup.wav"}, {}, {}, "Mixer error loading ./timeup.wav: ", true},
         StartupFailure{"CorruptSound",
@@ -122,6 +158,90 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"tick.wav", NOT_A_PNG}},
                        {},
                        "Mixer error loading ./tick.wav: ",
+                       true},
+        // No sound device at all: no driver of that name, as no card and no server give.
+        StartupFailure{"NoSoundDevice",
+                       {},
+                       {},
+                       {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=nosuchdevice"},
+                       "Mixer error: No available audio device",
+                       true,
+                       {},
+                       true},
+        // WAV headers SDL's converter would overrun, made from the generated sounds.
+        StartupFailure{
+            "SoundWithNoChannels",
+            {},
+            {},
+            {},
+            "Mixer error loading ./ball.wav: unsupported WAV format (22050 Hz, 0 channels)",
+            true,
+            {{"ball.wav", 22, le(0, 2)}},
+            true},
+        StartupFailure{
+            "SoundWith256Channels",
+            {},
+            {},
+            {},
+            "Mixer error loading ./robot.wav: unsupported WAV format (22050 Hz, 256 channels)",
+            true,
+            {{"robot.wav", 22, le(256, 2)}},
+            true},
+        StartupFailure{"SoundAtNoRate",
+                       {},
+                       {},
+                       {},
+                       "Mixer error loading ./tick.wav: unsupported WAV format (0 Hz, 1 channels)",
+                       true,
+                       {{"tick.wav", 24, le(0, 4)}},
+                       true},
+        StartupFailure{
+            "SoundAt40Hz",
+            {},
+            {},
+            {},
+            "Mixer error loading ./discus.wav: unsupported WAV format (40 Hz, 1 channels)",
+            true,
+            {{"discus.wav", 24, le(40, 4)}},
+            true},
+        StartupFailure{"SoundAtLargestRate",
+                       {},
+                       {},
+                       {},
+                       "Mixer error loading ./timeup.wav: unsupported WAV format (2147483647 Hz, 1 "
+                       "channels)",
+                       true,
+                       {{"timeup.wav", 24, le(2147483647, 4)}},
+                       true},
+        StartupFailure{
+            "SoundWithShortFormatChunk",
+            {},
+            {},
+            {},
+            "Mixer error loading ./ball.wav: truncated 'fmt ' chunk (8 bytes, 16 needed)",
+            true,
+            {{"ball.wav", 16, le(8, 4)}},
+            true},
+        StartupFailure{
+            "SoundCutInItsFormatChunk",
+            {},
+            {},
+            {},
+            "Mixer error loading ./tick.wav: truncated 'fmt ' chunk (16 bytes, 10 in the "
+            "file)",
+            true,
+            {{"tick.wav", 0, "", 30}},
+            true},
+        // Three channels pass the check, but the mixer has no way to resample them, and says
+        // nothing of why.
+        StartupFailure{"SoundTheMixerCannotConvert",
+                       {},
+                       {},
+                       {},
+                       "Mixer error loading ./ball.wav: the mixer cannot convert 44100 Hz, 3 "
+                       "channels, 16 bits",
+                       true,
+                       {{"ball.wav", 22, le(3, 2) + le(44100, 4) + le(44100 * 6, 4) + le(6, 2)}},
                        true},
         StartupFailure{"NoUsableDisplay",
                        {},
