@@ -24,11 +24,13 @@ void catch_quit_signals()
 int poll_event(SDL_Event *event)
 {
     if (quit_signalled) {
-        quit_signalled = 0;
-        // Behind whatever is already queued, where SDL's own handler would have put it.
+        // Behind whatever is already queued, where SDL's own handler would have put it. A full
+        // queue refuses it: the signal stays recorded and the next poll, with room made by
+        // this one, tries again.
         SDL_Event quit;
         quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
+        if (SDL_PushEvent(&quit) == 0)
+            quit_signalled = 0;
     }
     return SDL_PollEvent(event);
 }

@@ -1,0 +1,67 @@
+// A quit signal becomes a quit event even when it comes in while SDL's event queue is full.
+#include <signal.h>
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "SDL.h"
+#include "platform/events.h"
+
+namespace {
+
+class EventQueue : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        catch_quit_signals();
+    }
+    void TearDown() override
+    {
+        SDL_Quit();
+    }
+    // Every event the game's poll hands out until the queue is empty, as their types; a user
+    // event's code stands for it.
+    std::vector<int> drain()
+    {
+        std::vector<int> seen;
+        SDL_Event event;
+        while (poll_event(&event))
+            seen.push_back(event.type == SDL_USEREVENT ? 1000 + event.user.code : event.type);
+        return seen;
+    }
+};
+
+TEST_F(EventQueue, SignalIntoAnEmptyQueueQuitsAtTheNextPoll)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        raise(sig);
+        EXPECT_EQ(drain(), std::vector<int>{SDL_QUIT}) << sig;
+        EXPECT_TRUE(drain().empty()) << "one signal, one quit";
+    }
+}
+
+TEST_F(EventQueue, SignalIntoAFullQueueQuitsOnceThereIsRoom)
+{
+    std::vector<int> queued;
+    SDL_Event user;
+    user.type = SDL_USEREVENT;
+    for (int code = 0;; ++code) {
+        user.user.code = code;
+        if (SDL_PushEvent(&user) != 0)
+            break;
+        queued.push_back(1000 + code);
+        ASSERT_LT(code, 10000) << "the queue never filled";
+    }
+    ASSERT_GT(queued.size(), 10u);
+
+    raise(SIGTERM);
+    std::vector<int> expected = queued;
+    expected.push_back(SDL_QUIT);
+    EXPECT_EQ(drain(), expected) << "everything queued first, then the quit, once";
+}
+
+} // namespace
