@@ -155,14 +155,19 @@ void save_screenshot()
         FILE *file = fdopen(fd, "wb");
         if (!file) {
             close(fd);
+            remove(name);
             return;
         }
-        SDL_RWops *out = SDL_RWFromFP(file, 1);
-        if (!out) {
-            fclose(file);
-            return;
-        }
-        SDL_SaveBMP_RW(screen, out, 1);
+        // The stream leaves the file to us: SDL's own close drops the result of the final
+        // flush, where a full disk shows. SDL's writer reports a failure as an error text, so
+        // an old one is cleared first. A picture is kept whole or not at all.
+        SDL_ClearError();
+        SDL_RWops *out = SDL_RWFromFP(file, 0);
+        int written = out && SDL_SaveBMP_RW(screen, out, 0) == 0;
+        if (out)
+            SDL_RWclose(out);
+        if (fclose(file) != 0 || !written)
+            remove(name);
         return;
     }
 }
