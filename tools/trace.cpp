@@ -2,6 +2,7 @@
 // so a run can be compared with another build or kept as a regression record.
 #include "base/random.h"
 #include "base/sound.h"
+#include "flags_line.h"
 #include "sim/levels.h"
 #include "sim/player.h"
 #include "sim/robots.h"
@@ -34,23 +35,6 @@ void play_sound(int id)
     exit(2);
 }
 
-// Parses plain decimal digits only, so signs, blanks and hex are all refused.
-static int parse_decimal(const char *text, unsigned long long max, unsigned long long *out)
-{
-    if (text[0] == '\0' || strlen(text) > 20)
-        return 0;
-    unsigned long long value = 0;
-    for (const char *c = text; *c; ++c) {
-        if (*c < '0' || *c > '9')
-            return 0;
-        value = value * 10 + static_cast<unsigned long long>(*c - '0');
-        if (value > max)
-            return 0;
-    }
-    *out = value;
-    return 1;
-}
-
 static void print_table(char label, const Actor *table, int32_t top)
 {
     printf(" %c %d", label, top);
@@ -76,21 +60,14 @@ static void print_tick(long tick)
 // Reads one flags line into *flags; 0 at end of input. Anything but 0..15 ends the run.
 static int read_flags(long tick, int *flags)
 {
-    char line[64];
-    if (!fgets(line, sizeof line, stdin))
-        return 0;
-    size_t length = strlen(line);
-    int too_long = length == sizeof line - 1 && line[length - 1] != '\n';
-    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
-        line[--length] = '\0';
-    unsigned long long value = 0;
-    if (too_long || !parse_decimal(line, 15, &value)) {
+    char shown[FLAGS_SHOWN_SIZE];
+    FlagsLine line = read_flags_line(stdin, flags, shown);
+    if (line == FLAGS_BAD) {
         fprintf(stderr, "quillvex-trace: flags line %ld is not a number from 0 to 15: '%s'\n",
-                tick + 1, line);
+                tick + 1, shown);
         exit(2);
     }
-    *flags = static_cast<int>(value);
-    return 1;
+    return line == FLAGS_OK;
 }
 
 int main(int argc, char **argv)
@@ -99,9 +76,9 @@ int main(int argc, char **argv)
         usage_error("expected two arguments", argc > 1 ? argv[1] : "");
     unsigned long long level = 0;
     unsigned long long seed = 0;
-    if (!parse_decimal(argv[1], INT32_MAX, &level) || level < 1)
+    if (!parse_decimal(argv[1], strlen(argv[1]), INT32_MAX, &level) || level < 1)
         usage_error("LEVEL must be a whole number from 1", argv[1]);
-    if (!parse_decimal(argv[2], UINT32_MAX, &seed))
+    if (!parse_decimal(argv[2], strlen(argv[2]), UINT32_MAX, &seed))
         usage_error("SEED must be a 32-bit unsigned number", argv[2]);
 
     init_genrand(static_cast<uint32_t>(seed));
