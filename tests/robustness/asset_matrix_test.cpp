@@ -1,0 +1,231 @@
+// Every asset file damaged in the ways a bad copy, a full disk or a hostile file damages it,
+// each handed to the real game: it either stops with its one-line message and status 1 or
+// plays on and leaves on SIGTERM with status 0. Never a signal, a sanitizer report or a hang.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "asset_names.h"
+#include "process.h"
+
+namespace {
+
+const std::vector<std::string> ASSETS = all_asset_names();
+const std::vector<std::string> HEADLESS = {
+    "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+    "LSAN_OPTIONS=print_suppressions=0:suppressions=" QUILLVEX_LSAN_SUPPRESSIONS};
+
+// How long a game that got through start-up is left on its title, music playing, before the
+// signal: long enough for the mixer to play into a damaged module.
+const int PLAY_ON_MS = 300;
+
+enum Kind { MISSING, EMPTY, HALF, RANDOM, FIELD };
+
+struct Damage {
+    std::string file;
+    Kind kind;
+    size_t offset;  // FIELD: where the value goes
+    uint32_t value; // FIELD: written in the file format's own byte order
+};
+
+struct FileFormat {
+    const char *extension;
+    bool big_endian;
+    std::vector<size_t> fields;        // offsets of header fields, all in the first 64 bytes
+    std::vector<std::string> messages; // how the game's line for this file may start
+};
+
+// Offsets chosen where each format keeps its sizes, counts and pointers.
+const std::vector<FileFormat> FORMATS = {
+    // Signature, IHDR length, width, height, depth and colour type, interlace, the next
+    // chunk's length and its data.
+    {".png", true, {0, 8, 16, 20, 24, 28, 33, 41}, {"Error loading image %s: ", "Could not "}},
+    // RIFF length, fmt length, encoding, channels, rate, block size, bits, data length.
+    {".wav", false, {4, 16, 20, 22, 24, 32, 34, 40}, {"Mixer error loading %s: "}},
+    // Signature, order, instrument, sample and pattern counts, versions, flags, message.
+    {".it", false, {0, 32, 34, 36, 38, 40, 44, 56}, {"Mixer error: "}},
+    // Version, table count, first table's tag, offset and length, second and third tables'.
+    {".ttf", true, {0, 4, 12, 20, 24, 36, 40, 56}, {"Font error: ", "Font is too big ", "Text "}},
+};
+
+const uint32_t FIELD_VALUES[] = {0x00000000, 0xFFFFFFFF, 0x7FFFFFFF};
+
+const FileFormat &format_of(const std::string &file)
+{
+    for (const FileFormat &f : FORMATS) {
+        std::string ext = f.extension;
+        if (file.size() > ext.size() &&
+            file.compare(file.size() - ext.size(), ext.size(), ext) == 0)
+            return f;
+    }
+    throw std::runtime_error("no format for " + file);
+}
+
+std::vector<Damage> all_damages()
+{
+    std::vector<Damage> cases;
+    for (const std::string &file : ASSETS) {
+        for (Kind k : {MISSING, EMPTY, HALF, RANDOM})
+            cases.push_back({file, k, 0, 0});
+        for (size_t offset : format_of(file).fields)
+            for (uint32_t value : FIELD_VALUES)
+                cases.push_back({file, FIELD, offset, value});
+    }
+    return cases;
+}
+
+std::string case_name(const Damage &d)
+{
+    std::string name;
+    for (char c : d.file)
+        name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    switch (d.kind) {
+    case MISSING:
+        return name + "_Missing";
+    case EMPTY:
+        return name + "_Empty";
+    case HALF:
+        return name + "_Half";
+    case RANDOM:
+        return name + "_RandomBytes";
+    case FIELD:
+        break;
+    }
+    char field[40];
+    snprintf(field, sizeof field, "_At%zuIs%08X", d.offset, d.value);
+    return name + field;
+}
+
+void PrintTo(const Damage &d, std::ostream *os)
+{
+    *os << case_name(d);
+}
+
+// The damaged copy of a file's bytes; the random bytes are the same on every run.
+std::string damaged(const Damage &d, const std::string &bytes)
+{
+    switch (d.kind) {
+    case EMPTY:
+        return "";
+    case HALF:
+        return bytes.substr(0, bytes.size() / 2);
+    case RANDOM: {
+        uint32_t seed = 0;
+        for (char c : d.file)
+            seed = seed * 31 + static_cast<unsigned char>(c);
+        std::mt19937 chance(seed);
+        std::string noise(bytes.size(), '\0');
+        for (char &c : noise)
+            c = static_cast<char>(chance() & 0xff);
+        return noise;
+    }
+    case FIELD: {
+        std::string out = bytes;
+        bool big = format_of(d.file).big_endian;
+        for (int k = 0; k < 4; ++k) {
+            int shift = big ? 24 - 8 * k : 8 * k;
+            out[d.offset + k] = static_cast<char>((d.value >> shift) & 0xff);
+        }
+        return out;
+    }
+    case MISSING:
+        break;
+    }
+    return bytes;
+}
+
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Libraries the game uses write their own warnings to standard error.
+bool library_diagnostic(const std::string &line)
+{
+    return line.rfind("libpng ", 0) == 0;
+}
+
+class DamagedAsset : public ::testing::TestWithParam<Damage> {
+  protected:
+    void SetUp() override
+    {
+        dir = make_temp_dir();
+        ASSERT_FALSE(dir.empty());
+        copy_files(QUILLVEX_RUN_DIR, dir, ASSETS);
+    }
+    void TearDown() override
+    {
+        remove_tree(dir);
+    }
+    std::string dir;
+};
+
+TEST_P(DamagedAsset, EndsWithItsMessageOrPlaysOn)
+{
+    const Damage &d = GetParam();
+    const std::string path = dir + "/" + d.file;
+    if (d.kind == MISSING)
+        ASSERT_EQ(::remove(path.c_str()), 0);
+    else
+        write_file(path, damaged(d, read_file(path)));
+
+    Child game(QUILLVEX_BINARY, dir, HEADLESS);
+    // The quit signal is taken over before the joystick lines; one that comes in while the
+    // rest is loaded is answered at the title, so a file that fails still reports.
+    if (game.wait_for_output("Joyerror: \n", 10000)) {
+        // Nothing more comes on standard output: waiting for more is waiting for the end.
+        game.wait_for_output("Joyerror: \nmore", PLAY_ON_MS);
+        game.send_signal(SIGTERM);
+    }
+    ChildResult r = game.finish(20000);
+
+    ASSERT_FALSE(r.timed_out) << "hung";
+    ASSERT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    std::vector<std::string> game_lines;
+    for (const std::string &line : lines_of(r.err))
+        if (!library_diagnostic(line))
+            game_lines.push_back(line);
+    // The outcome, for the log: which damage stops the game and with what.
+    printf("outcome: status %d%s%s\n", r.exit_status, game_lines.empty() ? "" : ": ",
+           game_lines.empty() ? "" : game_lines.back().c_str());
+    if (r.exit_status == 0) {
+        EXPECT_TRUE(game_lines.empty()) << r.err;
+        return;
+    }
+    ASSERT_EQ(r.exit_status, 1) << r.err;
+    ASSERT_EQ(game_lines.size(), 1u) << r.err;
+    EXPECT_EQ(r.err.back(), '\n');
+    EXPECT_EQ(lines_of(r.err).back(), game_lines[0]) << "the game's line comes last";
+    const std::string &line = game_lines[0];
+    bool known = false;
+    for (std::string start : format_of(d.file).messages) {
+        size_t at = start.find("%s");
+        if (at != std::string::npos)
+            start.replace(at, 2, "./" + d.file);
+        if (line.rfind(start, 0) == 0 && line.size() > start.size())
+            known = true;
+    }
+    EXPECT_TRUE(known) << "not this file's message, or no reason: " << line;
+    EXPECT_NE(line.back(), ' ') << "empty reason: " << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFiles, DamagedAsset, ::testing::ValuesIn(all_damages()),
+                         [](const ::testing::TestParamInfo<Damage> &p) {
+                             return case_name(p.param);
+                         });
+
+} // namespace
