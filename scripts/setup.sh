@@ -6,7 +6,7 @@ set -eu
 PACKAGES="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev
 libsdl-mixer1.2-dev libsdl-ttf2.0-dev libpng-dev zlib1g-dev fonts-bebas-neue
 googletest libgtest-dev xvfb xdotool x11-apps openmpt123 clang-format
-dpkg-dev lintian desktop-file-utils appstream shellcheck"
+dpkg-dev lintian desktop-file-utils appstream shellcheck clang libclang-rt-14-dev"
 
 missing=""
 for p in $PACKAGES; do

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Sets up, then builds and runs the whole suite twice: as shipped, and under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Any failure or sanitizer report fails.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes the game's own parsing for a
+# while (QUILLVEX_FUZZ_SECONDS, 60 by default). Any failure or sanitizer report fails.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -26,3 +27,6 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:exitcode=86"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86"
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0:exitcode=86"
 run_suite "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQUILLVEX_SANITIZE=ON
+
+echo "== Fuzz the WAV check and the trace tool's input lines"
+"$top/fuzz/run.sh" "${QUILLVEX_FUZZ_SECONDS:-60}"
