@@ -143,6 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
         StartupFailure{"MissingMusic", {"repbeat.it"}, {}, {}, "Mixer error: ", true},
         StartupFailure{
             "CorruptMusic", {}, {{"repbeat.it", NOT_A_MODULE}}, {}, "Mixer error: ", true},
+        // Shorter than the mixer's signature, where its loader would leak the open file.
+        StartupFailure{"ShortMusic",
+                       {},
+                       {{"repbeat.it", "IMPM"}},
+                       {},
+                       "Mixer error: ./repbeat.it is too short to be music (4 bytes)",
+                       true,
+                       {},
+                       true},
         StartupFailure{"MissingFirstSound",
                        {"ball.wav"},
                        {},
