@@ -15,9 +15,10 @@ class EventQueue : public ::testing::Test {
   protected:
     void SetUp() override
     {
+        // In the game's order: the signals are taken over before SDL starts.
+        catch_quit_signals();
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        catch_quit_signals();
     }
     void TearDown() override
     {
