@@ -1,4 +1,5 @@
 #include "players.h"
+#include "files.h"
 
 #include "asset_io.h"
 
@@ -148,21 +149,10 @@ Pcm read_raw_pcm16(const std::string &path, int rate, int channels)
 
 std::string run_and_capture(const std::string &command)
 {
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return "cannot start: " + command;
-    }
-    char chunk[512];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-        output.append(chunk, n);
-    }
-    const int status = pclose(pipe);
-    if (status != 0) {
-        output += "\nexit status " + std::to_string(status);
-    }
-    return output;
+    CommandResult run = run_command(command);
+    if (run.status != 0)
+        run.out += "\nexit status " + std::to_string(run.status);
+    return run.out;
 }
 
 double openmpt_duration(const std::string &module, std::string &log)

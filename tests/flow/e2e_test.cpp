@@ -1,6 +1,5 @@
 // The real game under a private X server, played with synthetic key presses and judged from
 // what reached the screen: X screen dumps and the game's own F2 screenshots.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 
 #include "screen_image.h"
 #include "support/asset_names.h"
+#include "support/files.h"
 #include "support/process.h"
 #include "support/xvfb.h"
 #include "gtest/gtest.h"
@@ -37,20 +37,6 @@ const std::string START_LINES = "Joy inicializado: \nJoyerror: \n";
 void pause_ms(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-std::set<std::string> bmps_in(const std::string &folder)
-{
-    std::set<std::string> names;
-    DIR *dir = opendir(folder.c_str());
-    while (dirent *entry = dir ? readdir(dir) : nullptr) {
-        std::string name = entry->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0)
-            names.insert(name);
-    }
-    if (dir)
-        closedir(dir);
-    return names;
 }
 
 int banner_mismatches(const ScreenImage &img, const std::string &text)
@@ -150,12 +136,12 @@ class GameOnScreen : public testing::Test {
     // Presses F2 and loads the screenshot the game wrote into its folder.
     ScreenImage screenshot()
     {
-        std::set<std::string> before = bmps_in(folder);
+        std::set<std::string> before = screenshots_in(folder);
         press("F2");
         ScreenImage img;
         for (int tries = 0; tries < 100 && img.width == 0; ++tries) {
             pause_ms(30);
-            for (const std::string &name : bmps_in(folder)) {
+            for (const std::string &name : screenshots_in(folder)) {
                 struct stat st;
                 std::string path = folder + "/" + name;
                 if (!before.count(name) && stat(path.c_str(), &st) == 0 &&

@@ -8,6 +8,7 @@
 
 #include "SDL_ttf.h"
 #include "base/asset_files.h"
+#include "files.h"
 #include "flow/play.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
@@ -172,15 +173,8 @@ SDL_Rect banner_rect(const char *text)
 
 std::vector<std::string> screenshots_here()
 {
-    std::vector<std::string> names;
-    DIR *dir = opendir(".");
-    while (dirent *entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0)
-            names.push_back(name);
-    }
-    closedir(dir);
-    return names;
+    std::set<std::string> names = screenshots_in(".");
+    return std::vector<std::string>(names.begin(), names.end());
 }
 
 // Every test process (death-test children too) opens the display and fonts once, in the run

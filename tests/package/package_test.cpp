@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "files.h"
 #include "flow/screen_image.h"
 #include "support/asset_names.h"
 #include "support/process.h"
@@ -42,16 +43,6 @@ const int PANEL_TEXT_Y = 24;
 void pause_ms(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-std::set<std::string> bmps_in(const std::string &folder)
-{
-    std::set<std::string> names;
-    std::error_code ignored;
-    for (const auto &entry : fs::directory_iterator(folder, ignored))
-        if (entry.path().extension() == ".bmp")
-            names.insert(entry.path().filename().string());
-    return names;
 }
 
 // Where the link leads in the end, or "" when it is no link or leads nowhere.
@@ -155,7 +146,7 @@ TEST_F(Package, ScreenshotOfPlayLandsInThePlayersFolder)
     std::string shot_name;
     for (int tries = 0; tries < 100 && shot.width == 0; ++tries) {
         pause_ms(30);
-        for (const std::string &name : bmps_in(game_dir)) {
+        for (const std::string &name : screenshots_in(game_dir)) {
             struct stat st;
             std::string path = game_dir + "/" + name;
             if (stat(path.c_str(), &st) == 0 && st.st_size >= 640 * 480 * 3 && load_bmp(path, shot))
@@ -171,8 +162,8 @@ TEST_F(Package, ScreenshotOfPlayLandsInThePlayersFolder)
               0)
         << "the screenshot does not show level 1 being played";
     EXPECT_EQ(shot_name.size(), 12u) << shot_name;
-    EXPECT_TRUE(bmps_in(elsewhere).empty()) << "a screenshot went to the starting folder";
-    EXPECT_TRUE(bmps_in(ROOT + DATA).empty()) << "a screenshot went to the installed data";
+    EXPECT_TRUE(screenshots_in(elsewhere).empty()) << "a screenshot went to the starting folder";
+    EXPECT_TRUE(screenshots_in(ROOT + DATA).empty()) << "a screenshot went to the installed data";
     expect_links_to_package(game_dir);
 
     game.send_signal(SIGTERM);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "flags_line.h"
 
 namespace {
@@ -109,16 +110,10 @@ TEST(FlagsLine, TheToolRefusesANulWithStatusTwo)
     ASSERT_EQ(write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
     close(fd);
     std::string command = std::string(QUILLVEX_TRACE) + " 1 1 < " + path + " 2>&1";
-    FILE *pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    int status = pclose(pipe);
+    CommandResult run = run_command(command);
+    const std::string &out = run.out;
     unlink(path);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    EXPECT_EQ(run.status, 2) << out;
     EXPECT_NE(out.find("T 0 "), std::string::npos) << "the tick before is shown: " << out;
     EXPECT_NE(out.find("quillvex-trace: flags line 2 is not a number from 0 to 15: "
                        "'1\\000garbage'\n"),

@@ -16,6 +16,7 @@
 
 #include "SDL.h"
 #include "base/asset_files.h"
+#include "files.h"
 #include "gfx/display.h"
 #include "process.h"
 
@@ -54,9 +55,8 @@ int screenshot_in_child(const std::string &folder, rlim_t limit)
 std::vector<fs::path> bmps_in(const std::string &folder)
 {
     std::vector<fs::path> found;
-    for (const auto &entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".bmp")
-            found.push_back(entry.path());
+    for (const std::string &name : screenshots_in(folder))
+        found.push_back(fs::path(folder) / name);
     return found;
 }
 

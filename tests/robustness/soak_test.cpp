@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "asset_names.h"
+#include "files.h"
 #include "process.h"
 #include "xvfb.h"
 
@@ -98,12 +99,11 @@ class Soak : public ::testing::Test {
     {
         int count = 0;
         std::error_code error;
-        for (const auto &entry : fs::directory_iterator(dir, error)) {
-            if (entry.path().extension() != ".bmp")
-                continue;
-            EXPECT_EQ(fs::file_size(entry.path(), error), SCREENSHOT_BYTES)
-                << entry.path() << " " << error.message();
-            fs::remove(entry.path(), error);
+        for (const std::string &name : screenshots_in(dir)) {
+            fs::path shot = fs::path(dir) / name;
+            EXPECT_EQ(fs::file_size(shot, error), SCREENSHOT_BYTES)
+                << shot << " " << error.message();
+            fs::remove(shot, error);
             ++count;
         }
         return count;

@@ -1,6 +1,8 @@
 // Runs the quillvex-trace tool as a user would, through the shell.
 #include <gtest/gtest.h>
 
+#include "files.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -27,15 +29,9 @@ TraceRun run_trace(const std::string &args, const std::string &input, bool captu
     close(fd);
     std::string command = std::string(QUILLVEX_TRACE) + " " + args + " < " + path +
                           (capture_stderr ? " 2>&1 >/dev/null" : " 2>/dev/null");
-    FILE *pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    int status = pclose(pipe);
+    CommandResult run = run_command(command);
     unlink(path);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return {run.status, run.out};
 }
 
 std::string first_line(const std::string &text)

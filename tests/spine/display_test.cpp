@@ -14,6 +14,7 @@
 #include "SDL_image.h"
 #include "base/asset_files.h"
 #include "base/random.h"
+#include "files.h"
 #include "gfx/display.h"
 #include "process.h"
 #include "xvfb.h"
@@ -256,11 +257,7 @@ TEST_F(Display, KeyedPicturesShowWhatLiesBeneath)
 
 static std::set<std::string> screenshots()
 {
-    std::set<std::string> names;
-    for (const auto &entry : fs::directory_iterator("."))
-        if (entry.path().extension() == ".bmp")
-            names.insert(entry.path().filename().string());
-    return names;
+    return screenshots_in(".");
 }
 
 static std::string name_drawn_after_seed(uint32_t seed)
