@@ -6,6 +6,7 @@
 // Usage: gen_icons OUTPUT_DIR SIZE...   (writes OUTPUT_DIR/quillvex-SIZE.png for each size)
 
 #include "png_writer.h"
+#include "shading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,24 +146,6 @@ Colour floor_at(float u, float v)
     }
     return shade(FLOOR, light);
 }
-
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 normalized(Vec3 a)
-{
-    const float len = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-    return {a.x / len, a.y / len, a.z / len};
-}
-
-float dot(Vec3 a, Vec3 b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-// Light from the upper left, towards the viewer, as in the game's pictures.
-const Vec3 LIGHT = normalized({-1.0f, -1.3f, 1.6f});
 
 // True when (u, v) lies on the ball or its rim; colour set accordingly.
 bool ball_at(float u, float v, Colour &out)

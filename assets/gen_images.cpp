@@ -6,6 +6,7 @@
 
 #include "base/asset_files.h"
 #include "png_writer.h"
+#include "shading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,24 +159,6 @@ Canvas make_wall()
     }
     return c;
 }
-
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 normalized(Vec3 v)
-{
-    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return {v.x / len, v.y / len, v.z / len};
-}
-
-float dot(Vec3 a, Vec3 b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-// Light from the upper left, towards the viewer, for every shaded shape.
-const Vec3 LIGHT = normalized({-1.0f, -1.3f, 1.6f});
 
 Canvas make_ball()
 {

@@ -161,9 +161,8 @@ class DamagedAsset : public ::testing::TestWithParam<Damage> {
   protected:
     void SetUp() override
     {
-        dir = make_temp_dir();
+        dir = make_game_folder(QUILLVEX_RUN_DIR);
         ASSERT_FALSE(dir.empty());
-        copy_files(QUILLVEX_RUN_DIR, dir, ASSETS);
     }
     void TearDown() override
     {

@@ -13,17 +13,14 @@
 #include "asset_names.h"
 #include "process.h"
 
-static const std::vector<std::string> ASSETS = all_asset_names();
-
 static const std::vector<std::string> HEADLESS = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
 
 class GameFolder : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        dir = make_temp_dir();
+        dir = make_game_folder(QUILLVEX_RUN_DIR);
         ASSERT_FALSE(dir.empty());
-        copy_files(QUILLVEX_RUN_DIR, dir, ASSETS);
     }
     void TearDown() override
     {
