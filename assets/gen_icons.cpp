@@ -79,16 +79,6 @@ constexpr float ROBOT_Y = 0.10f;
 constexpr float ROBOT_SIZE = 0.44f;
 constexpr float ROBOT_STEP = ROBOT_SIZE / 24.0f;
 
-// Deterministic grain in -1..1 from two integers: brick-to-brick variety without noise.
-float grain(int x, int y, unsigned salt)
-{
-    unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u +
-                 salt * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return static_cast<float>(h & 0xFFFF) / 32767.5f - 1.0f;
-}
-
 float positive_mod(float v, float m)
 {
     const float r = std::fmod(v, m);

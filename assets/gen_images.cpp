@@ -92,17 +92,6 @@ void add_outline(Canvas &c)
     }
 }
 
-// Deterministic per-position grain in -1..1; depends on the position inside the tile only,
-// so a tiled floor or wall repeats without seams.
-float grain(int x, int y, unsigned salt)
-{
-    unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u +
-                 salt * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return static_cast<float>(h & 0xFFFF) / 32767.5f - 1.0f;
-}
-
 Canvas make_floor()
 {
     const Rgb base = {54, 58, 74};

@@ -1,4 +1,5 @@
-// The light every drawn picture and icon is shaded by, so the menu icons match the game.
+// What every drawn picture and icon shares, so the menu icons match the game: the light and
+// the grain of floor and bricks.
 #pragma once
 
 #include <cmath>
@@ -20,3 +21,14 @@ inline float dot(Vec3 a, Vec3 b)
 
 // Light from the upper left, towards the viewer.
 const Vec3 LIGHT = normalized({-1.0f, -1.3f, 1.6f});
+
+// Deterministic grain in -1..1 from a position: brick-to-brick variety without noise. It
+// depends on the position alone, so a tiled floor or wall repeats without seams.
+inline float grain(int x, int y, unsigned salt)
+{
+    unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u +
+                 salt * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xFFFF) / 32767.5f - 1.0f;
+}

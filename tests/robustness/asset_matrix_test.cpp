@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "asset_names.h"
+#include "game_folder.h"
 #include "process.h"
 
 namespace {
@@ -157,19 +158,7 @@ bool library_diagnostic(const std::string &line)
     return line.rfind("libpng ", 0) == 0;
 }
 
-class DamagedAsset : public ::testing::TestWithParam<Damage> {
-  protected:
-    void SetUp() override
-    {
-        dir = make_game_folder(QUILLVEX_RUN_DIR);
-        ASSERT_FALSE(dir.empty());
-    }
-    void TearDown() override
-    {
-        remove_tree(dir);
-    }
-    std::string dir;
-};
+class DamagedAsset : public InGameFolder<::testing::TestWithParam<Damage>> {};
 
 TEST_P(DamagedAsset, EndsWithItsMessageOrPlaysOn)
 {

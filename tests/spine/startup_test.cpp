@@ -11,23 +11,12 @@
 #include <vector>
 
 #include "asset_names.h"
+#include "game_folder.h"
 #include "process.h"
 
 static const std::vector<std::string> HEADLESS = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
 
-class GameFolder : public ::testing::Test {
-  protected:
-    void SetUp() override
-    {
-        dir = make_game_folder(QUILLVEX_RUN_DIR);
-        ASSERT_FALSE(dir.empty());
-    }
-    void TearDown() override
-    {
-        remove_tree(dir);
-    }
-    std::string dir;
-};
+class GameFolder : public InGameFolder<::testing::Test> {};
 
 TEST_F(GameFolder, StartsWithoutJoystickAndLeavesOnSigterm)
 {
