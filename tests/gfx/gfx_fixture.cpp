@@ -217,7 +217,10 @@ class DisplayEnvironment : public ::testing::Environment {
 
 int main(int argc, char **argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
+    // A death test runs this command line again; a cross build's runs through the emulator.
+    std::vector<char *> line = command_line_through_emulator(argc, argv);
+    int words = static_cast<int>(line.size()) - 1;
+    ::testing::InitGoogleTest(&words, line.data());
     // A forked child would share the parent's X connection; a fresh process gets its own.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
