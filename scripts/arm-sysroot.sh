@@ -13,7 +13,7 @@ esac
 root=${QUILLVEX_SYSROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/quillvex-sysroot/$arch}
 
 PACKAGES="libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libsdl-ttf2.0-dev libpng-dev
-zlib1g-dev libgtest-dev libstdc++-12-dev"
+zlib1g-dev libgtest-dev libstdc++-12-dev busybox"
 # What the root was made from; a different list (or port) makes it again.
 want=$(printf '%s\n' "$arch bookworm" $PACKAGES)
 stamp="$root/.quillvex-sysroot"
