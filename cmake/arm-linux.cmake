@@ -82,6 +82,8 @@ unset(ENV{PKG_CONFIG_PATH})
 # Build-time generators, test discovery and the tests themselves run through the emulator,
 # which finds the ARM loader and libraries in the root.
 find_program(QUILLVEX_EMULATOR_PROGRAM ${QUILLVEX_ARM_EMULATOR})
-if(QUILLVEX_EMULATOR_PROGRAM)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QUILLVEX_EMULATOR_PROGRAM} -L ${QUILLVEX_SYSROOT})
+if(NOT QUILLVEX_EMULATOR_PROGRAM)
+  message(FATAL_ERROR "No ${QUILLVEX_ARM_EMULATOR}: the build runs its asset generators through "
+                      "it (Debian package qemu-user)")
 endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${QUILLVEX_EMULATOR_PROGRAM} -L ${QUILLVEX_SYSROOT})

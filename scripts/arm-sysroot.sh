@@ -31,7 +31,7 @@ echo "arm-sysroot: unpacking the $arch libraries into $root" >&2
 rm -rf "$root"
 mkdir -p "$(dirname "$root")"
 include=$(echo $PACKAGES | tr ' ' ',')
-mmdebstrap --quiet --variant=extract --arch="$arch" --include="$include" bookworm "$root" \
+mmdebstrap --quiet --mode=chrootless --variant=extract --arch="$arch" --include="$include" bookworm "$root" \
     "deb $mirror bookworm main" "deb $mirror bookworm-updates main" >&2
 
 # Links such as usr/lib/<triplet>/libz.so -> /lib/<triplet>/libz.so.1 point into the host

@@ -43,17 +43,17 @@ static Function next_definition(const char *name)
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
-static void count_allocation()
-{
-    allocations += counting_allocations && library_depth == 0;
-}
-
 #ifndef __SANITIZE_ADDRESS__
 // Every allocation of the process passes through here on its way to glibc's allocator, which
 // also frees what these return.
 extern "C" void *__libc_malloc(size_t size);
 extern "C" void *__libc_calloc(size_t n, size_t size);
 extern "C" void *__libc_realloc(void *p, size_t size);
+
+static void count_allocation()
+{
+    allocations += counting_allocations && library_depth == 0;
+}
 
 extern "C" void *malloc(size_t size)
 {
