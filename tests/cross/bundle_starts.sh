@@ -27,8 +27,9 @@ expected=$(printf '%s\n' quillvex quillvex.gpe quillvex.png $(cat "$names") | so
 for f in quillvex quillvex.gpe; do
     [ -x "$bundle/$f" ] || fail "$f lost its executable bit in the zip"
 done
-[ "$(head -c 8 "$bundle/quillvex.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
-    fail "the icon is not a PNG picture"
+# A PNG signature, then the header's width and height: 32 by 32.
+[ "$(head -c 24 "$bundle/quillvex.png" | od -An -tx1 | tr -d ' \n')" = \
+    89504e470d0a1a0a0000000d494844520000002000000020 ] || fail "the icon is no 32x32 PNG picture"
 
 cd "$work/elsewhere"
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$@" "$bundle/quillvex.gpe" > out 2> err &
