@@ -1,7 +1,8 @@
 #!/bin/sh
-# Sets up, then builds and runs the whole suite twice: as shipped, and under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes the game's own parsing for a
-# while (QUILLVEX_FUZZ_SECONDS, 60 by default). Any failure or sanitizer report fails.
+# Sets up, then builds and runs the whole suite: as shipped, again on SDL 1.2 over SDL 2,
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and built for ARM under emulation;
+# then fuzzes the game's own parsing for a while (QUILLVEX_FUZZ_SECONDS, 60 by default).
+# Any failure or sanitizer report fails.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -22,11 +23,17 @@ run_suite() {
 echo "== Build and test as shipped"
 run_suite "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+echo "== Test again on SDL 1.2 over SDL 2 (libsdl1.2-compat, unpacked, not installed)"
+"$top/scripts/compat-suite.sh" "$top/build"
+
 echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:exitcode=86"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86"
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0:exitcode=86"
 run_suite "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQUILLVEX_SANITIZE=ON
+
+echo "== Build for ARM (Debian armel) and test under qemu, compared with the native build"
+"$top/scripts/arm-suite.sh" armel
 
 echo "== Fuzz the WAV check and the trace tool's input lines"
 "$top/fuzz/run.sh" "${QUILLVEX_FUZZ_SECONDS:-60}"

@@ -13,6 +13,7 @@
 #include "gfx/display.h"
 #include "gfx/text.h"
 #include "platform/events.h"
+#include "process.h"
 #include "gtest/gtest.h"
 
 ScriptedClock scripted;
@@ -181,7 +182,10 @@ std::vector<std::string> screenshots_here()
 // folder where the build put the game's pictures and font.
 int main(int argc, char **argv)
 {
-    testing::InitGoogleTest(&argc, argv);
+    // A death test runs this command line again; a cross build's runs through the emulator.
+    std::vector<char *> line = command_line_through_emulator(argc, argv);
+    int words = static_cast<int>(line.size()) - 1;
+    testing::InitGoogleTest(&words, line.data());
     // SDL keeps a timer thread; a forked child could not shut it down, a re-run one can.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     setenv("SDL_VIDEODRIVER", "dummy", 1);

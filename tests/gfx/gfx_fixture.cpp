@@ -18,6 +18,31 @@ UpdateLog update_log;
 int allocations;
 bool counting_allocations;
 
+// Allocations inside these calls are the library's. A blit, a fill and the display update are
+// what the game asks of SDL every frame, and how SDL carries them out is not the game's doing:
+// SDL 1.2's X11 driver allocates on its round trip to the server, SDL 1.2 over SDL 2 allocates
+// in its blit. Calls that make something, a surface or a rendered text, stay counted, since
+// making one per frame would be the game's own allocation.
+static int library_depth;
+struct InLibrary {
+    InLibrary()
+    {
+        ++library_depth;
+    }
+    ~InLibrary()
+    {
+        --library_depth;
+    }
+    InLibrary(const InLibrary &) = delete;
+    InLibrary &operator=(const InLibrary &) = delete;
+};
+
+template <typename Function>
+static Function next_definition(const char *name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
 #ifndef __SANITIZE_ADDRESS__
 // Every allocation of the process passes through here on its way to glibc's allocator, which
 // also frees what these return.
@@ -25,21 +50,26 @@ extern "C" void *__libc_malloc(size_t size);
 extern "C" void *__libc_calloc(size_t n, size_t size);
 extern "C" void *__libc_realloc(void *p, size_t size);
 
+static void count_allocation()
+{
+    allocations += counting_allocations && library_depth == 0;
+}
+
 extern "C" void *malloc(size_t size)
 {
-    allocations += counting_allocations;
+    count_allocation();
     return __libc_malloc(size);
 }
 
 extern "C" void *calloc(size_t n, size_t size)
 {
-    allocations += counting_allocations;
+    count_allocation();
     return __libc_calloc(n, size);
 }
 
 extern "C" void *realloc(void *p, size_t size)
 {
-    allocations += counting_allocations;
+    count_allocation();
     return __libc_realloc(p, size);
 }
 #endif
@@ -57,22 +87,37 @@ void reset_update_log()
 // to the display; the real SDL function then does the work.
 extern "C" void SDL_UpdateRects(SDL_Surface *surface, int numrects, SDL_Rect *rects)
 {
+    InLibrary library;
     using Real = void (*)(SDL_Surface *, int, SDL_Rect *);
-    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_UpdateRects"));
-    // The desktop's X11 driver allocates on its round trip to the server; the handheld's
-    // framebuffer driver has no such trip, and neither is the game's own doing.
-    bool counting = counting_allocations;
-    counting_allocations = false;
+    static Real real = next_definition<Real>("SDL_UpdateRects");
     update_log.last.assign(rects, rects + numrects);
     ++update_log.update_rects_calls;
     real(surface, numrects, rects);
-    counting_allocations = counting;
+}
+
+// SDL_BlitSurface is this function under another name.
+extern "C" int SDL_UpperBlit(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst,
+                             SDL_Rect *dstrect)
+{
+    InLibrary library;
+    using Real = int (*)(SDL_Surface *, SDL_Rect *, SDL_Surface *, SDL_Rect *);
+    static Real real = next_definition<Real>("SDL_UpperBlit");
+    return real(src, srcrect, dst, dstrect);
+}
+
+extern "C" int SDL_FillRect(SDL_Surface *dst, SDL_Rect *dstrect, Uint32 color)
+{
+    InLibrary library;
+    using Real = int (*)(SDL_Surface *, SDL_Rect *, Uint32);
+    static Real real = next_definition<Real>("SDL_FillRect");
+    return real(dst, dstrect, color);
 }
 
 extern "C" void SDL_UpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
 {
+    InLibrary library;
     using Real = void (*)(SDL_Surface *, Sint32, Sint32, Uint32, Uint32);
-    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_UpdateRect"));
+    static Real real = next_definition<Real>("SDL_UpdateRect");
     ++update_log.update_rect_calls;
     const int args[4] = {x, y, static_cast<int>(w), static_cast<int>(h)};
     for (int k = 0; k < 4; ++k)
@@ -217,7 +262,10 @@ class DisplayEnvironment : public ::testing::Environment {
 
 int main(int argc, char **argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
+    // A death test runs this command line again; a cross build's runs through the emulator.
+    std::vector<char *> line = command_line_through_emulator(argc, argv);
+    int words = static_cast<int>(line.size()) - 1;
+    ::testing::InitGoogleTest(&words, line.data());
     // A forked child would share the parent's X connection; a fresh process gets its own.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);

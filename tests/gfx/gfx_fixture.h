@@ -35,8 +35,9 @@ struct UpdateLog {
 extern UpdateLog update_log;
 void reset_update_log();
 
-// Heap allocations made by the whole process while counting is on, apart from the display
-// driver's own; not counted under AddressSanitizer, which owns the allocator.
+// Heap allocations made while counting is on outside SDL's blit, fill and display update, so
+// the game's own on either SDL 1.2 runtime; not counted under AddressSanitizer, which owns the
+// allocator.
 extern int allocations;
 extern bool counting_allocations;
 

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "emulator.h"
+
 namespace fs = std::filesystem;
 
 std::string read_file(const std::string &path)
@@ -49,6 +51,25 @@ void copy_files(const std::string &from, const std::string &to,
                       fs::copy_options::overwrite_existing);
 }
 
+std::vector<std::string> emulator_command()
+{
+    std::vector<std::string> words;
+    for (const char *const *w = EMULATOR_WORDS; *w; ++w)
+        words.push_back(*w);
+    return words;
+}
+
+std::vector<char *> command_line_through_emulator(int argc, char **argv)
+{
+    std::vector<char *> line;
+    for (const char *const *w = EMULATOR_WORDS; *w; ++w)
+        line.push_back(const_cast<char *>(*w));
+    for (int k = 0; k < argc; ++k)
+        line.push_back(argv[k]);
+    line.push_back(nullptr);
+    return line;
+}
+
 Child::Child(const std::string &program, const std::string &cwd,
              const std::vector<std::string> &env, const std::vector<std::string> &args)
 {
@@ -69,11 +90,13 @@ Child::Child(const std::string &program, const std::string &cwd,
         for (const std::string &entry : env)
             putenv(const_cast<char *>(entry.c_str()));
         std::vector<char *> argv;
+        for (const char *const *w = EMULATOR_WORDS; *w; ++w)
+            argv.push_back(const_cast<char *>(*w));
         argv.push_back(const_cast<char *>(program.c_str()));
         for (const std::string &a : args)
             argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
 }

@@ -1,4 +1,6 @@
-// Runs the real game binary as a child process, the way a player's shell would.
+// Runs the real game binary as a child process, the way a player's shell would. In a cross
+// build the kernel cannot start the project's ARM programs, so they start through the
+// emulator the build runs everything else through.
 #pragma once
 
 #include <sys/types.h>
@@ -43,6 +45,13 @@ class Child {
 // Runs program to its end and returns what it did.
 ChildResult run_child(const std::string &program, const std::string &cwd,
                       const std::vector<std::string> &env, int timeout_ms);
+
+// The emulator's command words (program and options) in a cross build, empty in a native one.
+std::vector<std::string> emulator_command();
+// This test program's own command line, led by the emulator in a cross build: given to
+// InitGoogleTest, it is what death tests run again in a fresh process. Points into argv and
+// into storage that lives as long as the process.
+std::vector<char *> command_line_through_emulator(int argc, char **argv);
 
 // A fresh empty folder under the system's temporary folder; removed by remove_tree.
 std::string make_temp_dir();

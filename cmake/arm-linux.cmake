@@ -1,0 +1,89 @@
+# Cross build for 32-bit ARM Linux.
+#
+# By default it uses Debian's cross compilers and a root made by scripts/arm-sysroot.sh:
+#   cmake -S . -B build-armel -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux.cmake
+#   cmake ... -DQUILLVEX_ARM_ARCH=armhf            (Debian's hard-float port instead)
+# The handheld's own SDK uses the same file with its compilers and its root:
+#   cmake ... -DQUILLVEX_CROSS_PREFIX=/opt/sdk/bin/arm-linux- -DQUILLVEX_SYSROOT=/opt/sdk/root \
+#             -DQUILLVEX_ARM_FLAGS="-march=armv4t -mtune=arm920t"
+# Each setting may also come from the environment variable of the same name.
+
+# CMake reads this file again for every compiler check, in a project that sees only the
+# cache and the variables named here.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUILLVEX_ARM_ARCH QUILLVEX_CROSS_PREFIX
+     QUILLVEX_SYSROOT QUILLVEX_ARM_FLAGS QUILLVEX_ARM_EMULATOR)
+
+function(quillvex_arm_setting name default)
+  if(NOT DEFINED ${name})
+    if(DEFINED ENV{${name}})
+      set(${name} "$ENV{${name}}" PARENT_SCOPE)
+    else()
+      set(${name} "${default}" PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
+quillvex_arm_setting(QUILLVEX_ARM_ARCH armel)
+if(QUILLVEX_ARM_ARCH STREQUAL "armel")
+  set(debian_triplet arm-linux-gnueabi)
+elseif(QUILLVEX_ARM_ARCH STREQUAL "armhf")
+  set(debian_triplet arm-linux-gnueabihf)
+else()
+  message(FATAL_ERROR "QUILLVEX_ARM_ARCH is '${QUILLVEX_ARM_ARCH}': armel or armhf")
+endif()
+
+if(DEFINED ENV{XDG_CACHE_HOME})
+  set(cache_home "$ENV{XDG_CACHE_HOME}")
+else()
+  set(cache_home "$ENV{HOME}/.cache")
+endif()
+quillvex_arm_setting(QUILLVEX_CROSS_PREFIX ${debian_triplet}-)
+quillvex_arm_setting(QUILLVEX_SYSROOT ${cache_home}/quillvex-sysroot/${QUILLVEX_ARM_ARCH})
+quillvex_arm_setting(QUILLVEX_ARM_FLAGS "")
+quillvex_arm_setting(QUILLVEX_ARM_EMULATOR qemu-arm)
+set(QUILLVEX_ARM_ARCH "${QUILLVEX_ARM_ARCH}" CACHE STRING "Debian ARM port: armel or armhf")
+set(QUILLVEX_CROSS_PREFIX "${QUILLVEX_CROSS_PREFIX}" CACHE STRING "Cross compilers' prefix")
+set(QUILLVEX_SYSROOT "${QUILLVEX_SYSROOT}" CACHE PATH "Root holding the ARM headers and libraries")
+set(QUILLVEX_ARM_FLAGS "${QUILLVEX_ARM_FLAGS}" CACHE STRING "Extra flags, such as -march")
+set(QUILLVEX_ARM_EMULATOR "${QUILLVEX_ARM_EMULATOR}" CACHE STRING "User-mode emulator")
+
+if(NOT EXISTS "${QUILLVEX_SYSROOT}/usr/include")
+  message(FATAL_ERROR "No ARM root at ${QUILLVEX_SYSROOT}: make it with scripts/arm-sysroot.sh "
+                      "${QUILLVEX_ARM_ARCH}, or name one with -DQUILLVEX_SYSROOT=...")
+endif()
+
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR arm)
+set(CMAKE_C_COMPILER ${QUILLVEX_CROSS_PREFIX}gcc)
+set(CMAKE_CXX_COMPILER ${QUILLVEX_CROSS_PREFIX}g++)
+set(CMAKE_SYSROOT ${QUILLVEX_SYSROOT})
+
+# A 32-bit program's readdir fails with EOVERFLOW under emulation on a 64-bit kernel unless
+# its file offsets and inode numbers are 64 bits wide.
+set(CMAKE_C_FLAGS_INIT "-D_FILE_OFFSET_BITS=64 ${QUILLVEX_ARM_FLAGS}")
+set(CMAKE_CXX_FLAGS_INIT "-D_FILE_OFFSET_BITS=64 ${QUILLVEX_ARM_FLAGS}")
+
+# Debian's roots keep libraries in multiarch folders; an SDK's root keeps them in usr/lib.
+if(EXISTS "${QUILLVEX_SYSROOT}/usr/lib/${debian_triplet}")
+  set(CMAKE_LIBRARY_ARCHITECTURE ${debian_triplet})
+endif()
+set(CMAKE_FIND_ROOT_PATH ${QUILLVEX_SYSROOT})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# pkg-config reads the root's .pc files and prefixes their paths with the root.
+set(ENV{PKG_CONFIG_SYSROOT_DIR} ${QUILLVEX_SYSROOT})
+set(ENV{PKG_CONFIG_LIBDIR}
+    "${QUILLVEX_SYSROOT}/usr/lib/${debian_triplet}/pkgconfig:${QUILLVEX_SYSROOT}/usr/lib/pkgconfig:${QUILLVEX_SYSROOT}/usr/share/pkgconfig")
+unset(ENV{PKG_CONFIG_PATH})
+
+# Build-time generators, test discovery and the tests themselves run through the emulator,
+# which finds the ARM loader and libraries in the root.
+find_program(QUILLVEX_EMULATOR_PROGRAM ${QUILLVEX_ARM_EMULATOR})
+if(NOT QUILLVEX_EMULATOR_PROGRAM)
+  message(FATAL_ERROR "No ${QUILLVEX_ARM_EMULATOR}: the build runs its asset generators through "
+                      "it (Debian package qemu-user)")
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${QUILLVEX_EMULATOR_PROGRAM} -L ${QUILLVEX_SYSROOT})
