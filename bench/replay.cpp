@@ -16,6 +16,7 @@
 #include "gfx/text.h"
 #include "platform/input.h"
 #include "sim/levels.h"
+#include "sim/rules.h"
 #include "sim/tick.h"
 #include "sim/world.h"
 #include "xvfb.h"
@@ -81,7 +82,7 @@ bool sim_tick(Replay &r)
 
 void update_clock(Replay &r)
 {
-    int t = LEVEL_SECONDS - static_cast<int>(r.tick * TICK_MS / 1000);
+    int t = seconds_left_after(static_cast<uint32_t>(r.tick * TICK_MS));
     if (t == r.seconds_left)
         return;
     print_panel(PANEL_RIGHT, "%d", t);
@@ -91,7 +92,7 @@ void update_clock(Replay &r)
 bool whole_tick(Replay &r)
 {
     // The script stands for the keys; the drain of the empty queue is still the game's.
-    if (read_input() < 0 || !sim_tick(r))
+    if (take_input() == INPUT_QUIT || !sim_tick(r))
         return false;
     update_clock(r);
     draw_world();
