@@ -6,17 +6,25 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "SDL_image.h"
 #include "base/asset_files.h"
 #include "base/fatal.h"
 #include "base/random.h"
+#include "sim/world.h"
 
 SDL_Surface *images[IMAGE_COUNT];
 DirtyRects dirty_rects;
 
 static SDL_Surface *screen;
 static SDL_Surface *back_buffer;
+
+// What the pending list covers besides its entries one by one, so that a copy to the screen
+// moves each pixel once: an entry over the whole screen makes every other copy needless, and
+// a picture's rectangle lying on field cells that are listed whole goes with them.
+static int whole_screen_listed;
+static Uint8 cell_listed[CELL_COUNT];
 
 static_assert(PICTURE_FILE_COUNT == IMAGE_COUNT, "one file per picture");
 static const int IMAGE_KEYED[IMAGE_COUNT] = {0, 0, 1, 1, 1, 1};
@@ -33,22 +41,87 @@ static Uint32 background_pixel()
     return SDL_MapRGB(screen->format, BACKGROUND_COLOR.r, BACKGROUND_COLOR.g, BACKGROUND_COLOR.b);
 }
 
-// Loads a picture, keys COLOR_KEY if keyed, converts it to the display's format.
+static Uint32 pixel_value(const Uint8 *row, int x, int bytes)
+{
+    const Uint8 *p = row + x * bytes;
+    switch (bytes) {
+    case 1:
+        return *p;
+    case 2:
+        return *reinterpret_cast<const Uint16 *>(p);
+    case 3:
+        return SDL_BYTEORDER == SDL_LIL_ENDIAN ? p[0] | p[1] << 8 | p[2] << 16
+                                               : p[2] | p[1] << 8 | p[0] << 16;
+    default:
+        return *reinterpret_cast<const Uint32 *>(p);
+    }
+}
+
+static int compare_pixels(const void *a, const void *b)
+{
+    Uint32 p = *static_cast<const Uint32 *>(a), q = *static_cast<const Uint32 *>(b);
+    return p < q ? -1 : p > q;
+}
+
+// The run-length blitter copies an opaque picture's row with one memcpy, where SDL's plain
+// copy on x86 moves it 8 bytes at a time; a colour key that no pixel of the picture has makes
+// every pixel opaque, so what is drawn stays the same. Left unkeyed when every value is in
+// use (possible only with a palette).
+static void key_with_unused_pixel(SDL_Surface *picture)
+{
+    int count = picture->w * picture->h;
+    int bytes = picture->format->BytesPerPixel;
+    Uint32 *values = static_cast<Uint32 *>(malloc(sizeof(Uint32) * (count > 0 ? count : 1)));
+    if (!values || SDL_LockSurface(picture) < 0)
+        fatal("Could not read image: %s", SDL_GetError());
+    for (int y = 0; y < picture->h; ++y) {
+        const Uint8 *row = static_cast<const Uint8 *>(picture->pixels) + y * picture->pitch;
+        for (int x = 0; x < picture->w; ++x)
+            values[y * picture->w + x] = pixel_value(row, x, bytes) & ~picture->format->Amask;
+    }
+    SDL_UnlockSurface(picture);
+    qsort(values, count, sizeof(Uint32), compare_pixels);
+    Uint32 unused = 0;
+    for (int k = 0; k < count && values[k] <= unused; ++k)
+        if (values[k] == unused)
+            ++unused;
+    free(values);
+    Uint32 largest = bytes == 4 ? 0xffffffffu : (1u << (8 * bytes)) - 1;
+    if (unused <= largest && SDL_SetColorKey(picture, SDL_SRCCOLORKEY | SDL_RLEACCEL, unused) < 0)
+        fatal("Could not key an image: %s", SDL_GetError());
+}
+
+// Loads a picture, keys COLOR_KEY if keyed, converts it to the display's format. The picture
+// is run-length accelerated, an opaque one on a key none of its pixels has.
 static SDL_Surface *load_image(const char *file_name, int keyed)
 {
     SDL_Surface *loaded = IMG_Load(file_name);
     if (!loaded)
         fatal("Error loading image %s: %s", file_name, SDL_GetError());
     if (keyed) {
+        // Run-length acceleration skips the keyed runs instead of testing every pixel; the
+        // pixels drawn are the same. The flags travel with the conversion below.
         Uint32 key = SDL_MapRGB(loaded->format, COLOR_KEY.r, COLOR_KEY.g, COLOR_KEY.b);
-        if (SDL_SetColorKey(loaded, SDL_SRCCOLORKEY, key) < 0)
+        if (SDL_SetColorKey(loaded, SDL_SRCCOLORKEY | SDL_RLEACCEL, key) < 0)
             fatal("Could not make an image transparent: %s", SDL_GetError());
     }
     SDL_Surface *converted = SDL_DisplayFormat(loaded);
     if (!converted)
         fatal("Could not convert image %s: %s", file_name, SDL_GetError());
     SDL_FreeSurface(loaded);
+    if (!keyed)
+        key_with_unused_pixel(converted);
     return converted;
+}
+
+// SDL encodes a run-length picture on its first blit to a surface; doing that now keeps the
+// drawing during play free of allocations. The corner drawn on gets the fresh buffer's zeros
+// back.
+static void prepare_blits(SDL_Surface *image)
+{
+    SDL_Rect corner = make_rect(0, 0, image->w, image->h);
+    SDL_BlitSurface(image, nullptr, back_buffer, &corner);
+    SDL_FillRect(back_buffer, &corner, 0);
 }
 
 void init_video()
@@ -72,15 +145,51 @@ void init_video()
     if (f->palette)
         SDL_SetColors(back_buffer, f->palette->colors, 0, f->palette->ncolors);
     SDL_WM_SetCaption("Quillvex", nullptr);
-    for (int id = 0; id < IMAGE_COUNT; ++id)
+    for (int id = 0; id < IMAGE_COUNT; ++id) {
         images[id] = load_image(PICTURE_FILES[id], IMAGE_KEYED[id]);
+        prepare_blits(images[id]);
+    }
+}
+
+static void list_whole_screen_only()
+{
+    dirty_rects.count = 1;
+    dirty_rects.rects[0] = WHOLE_SCREEN;
+    whole_screen_listed = 1;
+}
+
+static void empty_list()
+{
+    dirty_rects.count = 0;
+    whole_screen_listed = 0;
+    memset(cell_listed, 0, sizeof cell_listed);
+}
+
+// The field cell whose whole square r is, or -1.
+static int field_cell_of(const SDL_Rect &r)
+{
+    int x = r.x - FIELD_ORIGIN_X, y = r.y - FIELD_ORIGIN_Y;
+    if (r.w != CELL_SIZE || r.h != CELL_SIZE || x < 0 || y < 0 || x % CELL_SIZE != 0 ||
+        y % CELL_SIZE != 0 || x >= GRID_SIZE * CELL_SIZE || y >= GRID_SIZE * CELL_SIZE)
+        return -1;
+    return x / CELL_SIZE + GRID_SIZE * (y / CELL_SIZE);
+}
+
+static void note_listed(const SDL_Rect &r)
+{
+    if (r.x <= 0 && r.y <= 0 && r.x + r.w >= SCREEN_WIDTH && r.y + r.h >= SCREEN_HEIGHT) {
+        whole_screen_listed = 1;
+        return;
+    }
+    int cell = field_cell_of(r);
+    if (cell >= 0)
+        cell_listed[cell] = 1;
 }
 
 void clear_back_buffer()
 {
     SDL_FillRect(back_buffer, nullptr, background_pixel());
-    dirty_rects.count = 1;
-    dirty_rects.rects[0] = WHOLE_SCREEN;
+    list_whole_screen_only();
 }
 
 void add_dirty_rect(const SDL_Rect &r)
@@ -88,11 +197,11 @@ void add_dirty_rect(const SDL_Rect &r)
     // A full list would overflow; the whole screen covers every pending entry and any to come
     // before the flush, so the display stays correct.
     if (dirty_rects.count >= MAX_DIRTY_RECTS) {
-        dirty_rects.count = 1;
-        dirty_rects.rects[0] = WHOLE_SCREEN;
+        list_whole_screen_only();
         return;
     }
     dirty_rects.rects[dirty_rects.count++] = r;
+    note_listed(r);
 }
 
 SDL_Rect make_rect(int x, int y, int w, int h)
@@ -112,23 +221,82 @@ void fill_background_rect(int x, int y, int w, int h)
     add_dirty_rect(r);
 }
 
+// Cuts r down to the part on the screen, as a blit leaves its destination rectangle; nothing
+// left makes it empty.
+static void clip_to_screen(SDL_Rect &r)
+{
+    int x0 = r.x < 0 ? 0 : r.x, y0 = r.y < 0 ? 0 : r.y;
+    int x1 = r.x + r.w > SCREEN_WIDTH ? SCREEN_WIDTH : r.x + r.w;
+    int y1 = r.y + r.h > SCREEN_HEIGHT ? SCREEN_HEIGHT : r.y + r.h;
+    if (x1 <= x0 || y1 <= y0) {
+        r.w = 0;
+        r.h = 0;
+        return;
+    }
+    r = make_rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// True when r lies on field cells that are all listed whole, so copying them copies r.
+static int on_listed_cells(const SDL_Rect &r)
+{
+    int x = r.x - FIELD_ORIGIN_X, y = r.y - FIELD_ORIGIN_Y;
+    if (x < 0 || y < 0 || x + r.w > GRID_SIZE * CELL_SIZE || y + r.h > GRID_SIZE * CELL_SIZE)
+        return 0;
+    for (int j = y / CELL_SIZE; j <= (y + r.h - 1) / CELL_SIZE; ++j)
+        for (int i = x / CELL_SIZE; i <= (x + r.w - 1) / CELL_SIZE; ++i)
+            if (!cell_listed[i + GRID_SIZE * j])
+                return 0;
+    return 1;
+}
+
+// The back buffer and the screen share one format, so a copy is a copy of bytes, row by row.
+static void copy_area(const SDL_Rect &r)
+{
+    int bytes = screen->format->BytesPerPixel;
+    size_t row = static_cast<size_t>(r.w) * bytes;
+    const Uint8 *from =
+        static_cast<const Uint8 *>(back_buffer->pixels) + r.y * back_buffer->pitch + r.x * bytes;
+    Uint8 *to = static_cast<Uint8 *>(screen->pixels) + r.y * screen->pitch + r.x * bytes;
+    for (int k = 0; k < r.h; ++k)
+        memcpy(to + k * screen->pitch, from + k * back_buffer->pitch, row);
+}
+
+static void copy_listed_areas()
+{
+    if (whole_screen_listed) {
+        copy_area(WHOLE_SCREEN);
+        return;
+    }
+    for (int k = 0; k < dirty_rects.count; ++k) {
+        const SDL_Rect &r = dirty_rects.rects[k];
+        if (r.w != 0 && r.h != 0 && (field_cell_of(r) >= 0 || !on_listed_cells(r)))
+            copy_area(r);
+    }
+}
+
 void copy_dirty_to_screen()
 {
+    // The update that may follow receives the entries, so they must not reach past the edges.
     for (int k = 0; k < dirty_rects.count; ++k)
-        SDL_BlitSurface(back_buffer, &dirty_rects.rects[k], screen, &dirty_rects.rects[k]);
+        clip_to_screen(dirty_rects.rects[k]);
+    // A screen that cannot be locked now cannot be drawn on; a blit would fail the same way.
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0)
+        return;
+    copy_listed_areas();
+    if (SDL_MUSTLOCK(screen))
+        SDL_UnlockSurface(screen);
 }
 
 void flush_dirty()
 {
     copy_dirty_to_screen();
     SDL_UpdateRects(screen, dirty_rects.count, dirty_rects.rects);
-    dirty_rects.count = 0;
+    empty_list();
 }
 
 void flush_full_screen()
 {
-    dirty_rects.count = 1;
-    dirty_rects.rects[0] = WHOLE_SCREEN;
+    list_whole_screen_only();
     flush_dirty();
 }
 

@@ -54,7 +54,8 @@ void clear_back_buffer();
 void add_dirty_rect(const SDL_Rect &r);
 // Fills a back-buffer rectangle with BACKGROUND_COLOR and lists the part actually filled.
 void fill_background_rect(int x, int y, int w, int h);
-// Copies every listed rectangle from the back buffer to the screen; no update, list kept.
+// Copies every listed rectangle from the back buffer to the screen, each pixel once however
+// they overlap, and clips the entries to the screen; no update, list kept.
 void copy_dirty_to_screen();
 // Copies, updates the listed rectangles on the display, empties the list.
 void flush_dirty();

@@ -1,0 +1,36 @@
+// Scripted attempts for the benchmarks and the instruction counter: a level, a seed and a
+// script of held directions that keeps the ball alive, stepped the way the play loop steps
+// them, on a private display at the handheld's 16 or a desktop's 32 bits per pixel.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The levels with a script in bench/scripts: few robots, every robot of the first maze, and
+// the crowded eighth map.
+constexpr int REPLAY_LEVELS[] = {1, 51, 58};
+
+struct Replay {
+    int level;
+    uint32_t seed;
+    std::vector<int> flags; // one InputFlag set per tick
+    size_t tick;            // ticks run since the attempt started
+    int seconds_left;       // what the right panel shows
+};
+
+// The script kept for level (one of REPLAY_LEVELS); ends the program when it is missing.
+Replay load_replay(int level);
+// Seeds the generator and loads the level, as the game starts an attempt.
+void start_attempt(Replay &r);
+// The attempt's first frame as the play loop draws it: clear, level text, lives, the maze.
+void draw_first_frame(const Replay &r);
+// One simulation tick with the script's next flags; false, doing nothing, at the script's end.
+bool sim_tick(Replay &r);
+// The right panel's clock as the play loop keeps it, at 16 ms a tick of the script.
+void update_clock(Replay &r);
+// Input, simulation, clock and drawing: one whole tick of the play loop.
+bool whole_tick(Replay &r);
+// Starts SDL on a private X server of that depth (16 or 32 bits per pixel), with the game's
+// own pictures and font; a different depth restarts SDL on another server.
+void use_display(int bits_per_pixel);
