@@ -55,7 +55,7 @@ const Colour EYE_HOT = rgb(255, 210, 120);
 
 // The walls frame the picture; the floor inside is a grid of tiles.
 constexpr float WALL = 0.125f;
-constexpr float TILE = 0.25f;
+constexpr float FLOOR_TILE = 0.25f;
 constexpr float BRICK_W = 0.125f;
 constexpr float BRICK_H = 0.0625f;
 constexpr float MORTAR_W = 0.012f;
@@ -112,15 +112,15 @@ Colour wall_at(float u, float v)
 
 Colour floor_at(float u, float v)
 {
-    const float in_x = positive_mod(u - WALL, TILE);
-    const float in_y = positive_mod(v - WALL, TILE);
+    const float in_x = positive_mod(u - WALL, FLOOR_TILE);
+    const float in_y = positive_mod(v - WALL, FLOOR_TILE);
     if (in_x < GROUT_W || in_y < GROUT_W) {
         return GROUT;
     }
     float light = 1.0f;
     if (in_x < 2.0f * GROUT_W || in_y < 2.0f * GROUT_W) {
         light += 0.10f;
-    } else if (in_x > TILE - GROUT_W || in_y > TILE - GROUT_W) {
+    } else if (in_x > FLOOR_TILE - GROUT_W || in_y > FLOOR_TILE - GROUT_W) {
         light -= 0.08f;
     }
     // The walls stand up from the floor: a soft shadow along their foot.

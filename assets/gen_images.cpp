@@ -7,6 +7,7 @@
 #include "base/asset_files.h"
 #include "png_writer.h"
 #include "shading.h"
+#include "sim/world.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,18 +17,17 @@
 
 namespace {
 
-constexpr int TILE = 24;
 constexpr Rgb COLOR_KEY = {252, 252, 252};
 constexpr Rgb OUTLINE = {16, 16, 24};
 
 struct Canvas {
-    std::vector<Rgb> pixels = std::vector<Rgb>(TILE * TILE, COLOR_KEY);
-    std::vector<bool> opaque = std::vector<bool>(TILE * TILE, false);
+    std::vector<Rgb> pixels = std::vector<Rgb>(CELL_SIZE * CELL_SIZE, COLOR_KEY);
+    std::vector<bool> opaque = std::vector<bool>(CELL_SIZE * CELL_SIZE, false);
 };
 
 int index_of(int x, int y)
 {
-    return x + TILE * y;
+    return x + CELL_SIZE * y;
 }
 
 uint8_t channel(float v)
@@ -48,7 +48,7 @@ Rgb mix(Rgb a, Rgb b, float t)
 
 void paint(Canvas &c, int x, int y, Rgb colour)
 {
-    if (x < 0 || y < 0 || x >= TILE || y >= TILE) {
+    if (x < 0 || y < 0 || x >= CELL_SIZE || y >= CELL_SIZE) {
         return;
     }
     if (colour == COLOR_KEY) {
@@ -60,7 +60,7 @@ void paint(Canvas &c, int x, int y, Rgb colour)
 
 bool is_opaque(const Canvas &c, int x, int y)
 {
-    return x >= 0 && y >= 0 && x < TILE && y < TILE &&
+    return x >= 0 && y >= 0 && x < CELL_SIZE && y < CELL_SIZE &&
            c.opaque[static_cast<size_t>(index_of(x, y))];
 }
 
@@ -78,8 +78,8 @@ void fill_rect(Canvas &c, int x0, int y0, int x1, int y1, Rgb colour)
 void add_outline(Canvas &c)
 {
     const Canvas before = c;
-    for (int y = 0; y < TILE; ++y) {
-        for (int x = 0; x < TILE; ++x) {
+    for (int y = 0; y < CELL_SIZE; ++y) {
+        for (int x = 0; x < CELL_SIZE; ++x) {
             if (is_opaque(before, x, y)) {
                 continue;
             }
@@ -97,8 +97,8 @@ Canvas make_floor()
     const Rgb base = {54, 58, 74};
     const Rgb grout = {34, 36, 46};
     Canvas c;
-    for (int y = 0; y < TILE; ++y) {
-        for (int x = 0; x < TILE; ++x) {
+    for (int y = 0; y < CELL_SIZE; ++y) {
+        for (int x = 0; x < CELL_SIZE; ++x) {
             // Grout on the top and left edge only: side by side the tiles form one even grid.
             if (x == 0 || y == 0) {
                 paint(c, x, y, grout);
@@ -107,7 +107,7 @@ Canvas make_floor()
             float light = 1.0f + 0.05f * grain(x, y, 1);
             if (x == 1 || y == 1) {
                 light += 0.10f;
-            } else if (x == TILE - 1 || y == TILE - 1) {
+            } else if (x == CELL_SIZE - 1 || y == CELL_SIZE - 1) {
                 light -= 0.08f;
             }
             paint(c, x, y, shade(base, light));
@@ -124,13 +124,13 @@ Canvas make_wall()
     const Rgb brick = {168, 74, 50};
     const Rgb mortar = {118, 108, 100};
     Canvas c;
-    for (int y = 0; y < TILE; ++y) {
+    for (int y = 0; y < CELL_SIZE; ++y) {
         const int row = y / BRICK_H;
         const int in_y = y % BRICK_H;
         // Running bond: odd rows shift by half a brick, and the tile holds whole periods.
         const int shift = (row % 2) * (BRICK_W / 2);
-        for (int x = 0; x < TILE; ++x) {
-            const int bx = (x + TILE - shift) % TILE;
+        for (int x = 0; x < CELL_SIZE; ++x) {
+            const int bx = (x + CELL_SIZE - shift) % CELL_SIZE;
             const int in_x = bx % BRICK_W;
             if (in_y == 0 || in_x == 0) {
                 paint(c, x, y, shade(mortar, 1.0f + 0.06f * grain(x, y, 2)));
@@ -154,11 +154,11 @@ Canvas make_ball()
     const Rgb body = {236, 178, 32};
     const Rgb highlight = {255, 250, 226};
     const float radius = 10.0f;
-    const float centre = TILE / 2.0f;
+    const float centre = CELL_SIZE / 2.0f;
     const Vec3 half_way = normalized({LIGHT.x, LIGHT.y, LIGHT.z + 1.0f});
     Canvas c;
-    for (int y = 0; y < TILE; ++y) {
-        for (int x = 0; x < TILE; ++x) {
+    for (int y = 0; y < CELL_SIZE; ++y) {
+        for (int x = 0; x < CELL_SIZE; ++x) {
             const float dx = (x + 0.5f - centre) / radius;
             const float dy = (y + 0.5f - centre) / radius;
             const float d2 = dx * dx + dy * dy;
@@ -192,10 +192,10 @@ Canvas make_discus(bool vertical)
     const float major = 10.5f;
     const float minor = 5.0f;
     const float thickness = 2.5f;
-    const float centre = TILE / 2.0f;
+    const float centre = CELL_SIZE / 2.0f;
     Canvas c;
-    for (int y = 0; y < TILE; ++y) {
-        for (int x = 0; x < TILE; ++x) {
+    for (int y = 0; y < CELL_SIZE; ++y) {
+        for (int x = 0; x < CELL_SIZE; ++x) {
             // Work in the horizontal disc's frame; the vertical disc is the same one turned.
             const float px = (vertical ? y : x) + 0.5f - centre;
             const float py = (vertical ? x : y) + 0.5f - centre + thickness / 2.0f;
@@ -259,8 +259,8 @@ const Part ROBOT_PARTS[] = {
 void shade_robot_metal(Canvas &c)
 {
     const Canvas before = c;
-    for (int y = 0; y < TILE; ++y) {
-        for (int x = 0; x < TILE; ++x) {
+    for (int y = 0; y < CELL_SIZE; ++y) {
+        for (int x = 0; x < CELL_SIZE; ++x) {
             const Rgb p = before.pixels[static_cast<size_t>(index_of(x, y))];
             if (!is_opaque(before, x, y) || !(p == ROBOT_METAL)) {
                 continue;
@@ -269,9 +269,9 @@ void shade_robot_metal(Canvas &c)
             const Rgb left = before.pixels[static_cast<size_t>(index_of(std::max(0, x - 1), y))];
             const Rgb up = before.pixels[static_cast<size_t>(index_of(x, std::max(0, y - 1)))];
             const Rgb right =
-                before.pixels[static_cast<size_t>(index_of(std::min(TILE - 1, x + 1), y))];
+                before.pixels[static_cast<size_t>(index_of(std::min(CELL_SIZE - 1, x + 1), y))];
             const Rgb down =
-                before.pixels[static_cast<size_t>(index_of(x, std::min(TILE - 1, y + 1)))];
+                before.pixels[static_cast<size_t>(index_of(x, std::min(CELL_SIZE - 1, y + 1)))];
             if (!(left == ROBOT_METAL) || !(up == ROBOT_METAL)) {
                 light += 0.25f;
             } else if (!(right == ROBOT_METAL) || !(down == ROBOT_METAL)) {
@@ -327,7 +327,7 @@ int main(int argc, char **argv)
     }
     for (int k = 0; k < PICTURE_FILE_COUNT; ++k) {
         const std::string path = std::string(argv[1]) + "/" + asset_name(PICTURE_FILES[k]);
-        if (!write_rgb_png(path, TILE, TILE, PAINTERS[k]().pixels)) {
+        if (!write_rgb_png(path, CELL_SIZE, CELL_SIZE, PAINTERS[k]().pixels)) {
             std::fprintf(stderr, "gen_images: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -2,9 +2,11 @@
 // transparent in robot, ball and both discus pictures.
 
 #include "asset_io.h"
+#include "pixels.h"
 
 #include "SDL.h"
 #include "SDL_image.h"
+#include "sim/world.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,6 @@
 
 namespace {
 
-constexpr int TILE = 24;
 constexpr int PNG_COLOR_TYPE_RGB = 2;
 
 struct Rgb {
@@ -94,17 +95,8 @@ class Picture {
   private:
     static Rgb read_pixel(SDL_Surface *s, int x, int y)
     {
-        const Uint8 *p =
-            static_cast<const Uint8 *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-        Uint32 value = 0;
-        for (int i = 0; i < s->format->BytesPerPixel; ++i) {
-            const int shift =
-                SDL_BYTEORDER == SDL_LIL_ENDIAN ? 8 * i : 8 * (s->format->BytesPerPixel - 1 - i);
-            value |= static_cast<Uint32>(p[i]) << shift;
-        }
-        Uint8 r, g, b;
-        SDL_GetRGB(value, s->format, &r, &g, &b);
-        return {r, g, b};
+        SDL_Color c = surface_rgb(s, x, y);
+        return {c.r, c.g, c.b};
     }
 
     int width_ = 0;
@@ -116,31 +108,31 @@ class Picture {
 // maze around the actor. A key pixel that is not among them would punch a hole in the actor.
 std::vector<bool> outer_key_region(const Picture &p)
 {
-    std::vector<bool> reached(TILE * TILE, false);
+    std::vector<bool> reached(CELL_SIZE * CELL_SIZE, false);
     std::vector<int> todo;
-    for (int i = 0; i < TILE; ++i) {
-        const int edge[4][2] = {{i, 0}, {i, TILE - 1}, {0, i}, {TILE - 1, i}};
+    for (int i = 0; i < CELL_SIZE; ++i) {
+        const int edge[4][2] = {{i, 0}, {i, CELL_SIZE - 1}, {0, i}, {CELL_SIZE - 1, i}};
         for (const auto &e : edge) {
-            todo.push_back(e[0] + TILE * e[1]);
+            todo.push_back(e[0] + CELL_SIZE * e[1]);
         }
     }
     while (!todo.empty()) {
         const int at = todo.back();
         todo.pop_back();
-        const int x = at % TILE;
-        const int y = at / TILE;
+        const int x = at % CELL_SIZE;
+        const int y = at / CELL_SIZE;
         if (reached[static_cast<size_t>(at)] || !is_key(p.at(x, y))) {
             continue;
         }
         reached[static_cast<size_t>(at)] = true;
         if (x > 0)
             todo.push_back(at - 1);
-        if (x < TILE - 1)
+        if (x < CELL_SIZE - 1)
             todo.push_back(at + 1);
         if (y > 0)
-            todo.push_back(at - TILE);
-        if (y < TILE - 1)
-            todo.push_back(at + TILE);
+            todo.push_back(at - CELL_SIZE);
+        if (y < CELL_SIZE - 1)
+            todo.push_back(at + CELL_SIZE);
     }
     return reached;
 }
@@ -149,8 +141,8 @@ Rgb average_opaque(const Picture &p)
 {
     long sum[3] = {0, 0, 0};
     long n = 0;
-    for (int y = 0; y < TILE; ++y) {
-        for (int x = 0; x < TILE; ++x) {
+    for (int y = 0; y < CELL_SIZE; ++y) {
+        for (int x = 0; x < CELL_SIZE; ++x) {
             const Rgb c = p.at(x, y);
             if (!is_key(c)) {
                 sum[0] += c.r;
@@ -185,8 +177,8 @@ TEST_P(PictureTest, IsAnRgbPngWithoutAlpha)
     ASSERT_GE(bytes.size(), 33u);
     EXPECT_TRUE(std::equal(SIGNATURE, SIGNATURE + 8, bytes.begin()));
     EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR");
-    EXPECT_EQ(read_u32be(bytes, 16), static_cast<uint32_t>(TILE));
-    EXPECT_EQ(read_u32be(bytes, 20), static_cast<uint32_t>(TILE));
+    EXPECT_EQ(read_u32be(bytes, 16), static_cast<uint32_t>(CELL_SIZE));
+    EXPECT_EQ(read_u32be(bytes, 20), static_cast<uint32_t>(CELL_SIZE));
     EXPECT_EQ(bytes[24], 8) << "bit depth";
     EXPECT_EQ(bytes[25], PNG_COLOR_TYPE_RGB) << "colour type";
 }
@@ -195,8 +187,8 @@ TEST_P(PictureTest, LoadsAsOneCell)
 {
     const Picture p(GetParam().file);
     ASSERT_TRUE(p.loaded()) << IMG_GetError();
-    EXPECT_EQ(p.width(), TILE);
-    EXPECT_EQ(p.height(), TILE);
+    EXPECT_EQ(p.width(), CELL_SIZE);
+    EXPECT_EQ(p.height(), CELL_SIZE);
 }
 
 TEST_P(PictureTest, KeyColourOnlyAroundTheActor)
@@ -205,21 +197,21 @@ TEST_P(PictureTest, KeyColourOnlyAroundTheActor)
     ASSERT_TRUE(p.loaded());
     const std::vector<bool> outer = outer_key_region(p);
     int key_pixels = 0;
-    for (int y = 0; y < TILE; ++y) {
-        for (int x = 0; x < TILE; ++x) {
+    for (int y = 0; y < CELL_SIZE; ++y) {
+        for (int x = 0; x < CELL_SIZE; ++x) {
             if (!is_key(p.at(x, y))) {
                 continue;
             }
             ++key_pixels;
-            EXPECT_TRUE(outer[static_cast<size_t>(x + TILE * y)])
+            EXPECT_TRUE(outer[static_cast<size_t>(x + CELL_SIZE * y)])
                 << "key colour inside the actor at " << x << "," << y;
         }
     }
     if (GetParam().keyed) {
-        EXPECT_GT(key_pixels, TILE * 4) << "too little shows through around the actor";
-        EXPECT_LT(key_pixels, TILE * TILE * 4 / 5) << "the actor is barely there";
-        for (int y = TILE / 2 - 2; y < TILE / 2 + 2; ++y) {
-            for (int x = TILE / 2 - 2; x < TILE / 2 + 2; ++x) {
+        EXPECT_GT(key_pixels, CELL_SIZE * 4) << "too little shows through around the actor";
+        EXPECT_LT(key_pixels, CELL_SIZE * CELL_SIZE * 4 / 5) << "the actor is barely there";
+        for (int y = CELL_SIZE / 2 - 2; y < CELL_SIZE / 2 + 2; ++y) {
+            for (int x = CELL_SIZE / 2 - 2; x < CELL_SIZE / 2 + 2; ++x) {
                 EXPECT_FALSE(is_key(p.at(x, y)))
                     << "middle of the actor transparent at " << x << "," << y;
             }
@@ -248,19 +240,19 @@ INSTANTIATE_TEST_SUITE_P(All, PictureTest, ::testing::ValuesIn(PICTURES), case_n
 int column_step(const Picture &p, int x)
 {
     int sum = 0;
-    for (int y = 0; y < TILE; ++y) {
-        sum += distance(p.at(x, y), p.at((x + 1) % TILE, y));
+    for (int y = 0; y < CELL_SIZE; ++y) {
+        sum += distance(p.at(x, y), p.at((x + 1) % CELL_SIZE, y));
     }
-    return sum / TILE;
+    return sum / CELL_SIZE;
 }
 
 int row_step(const Picture &p, int y)
 {
     int sum = 0;
-    for (int x = 0; x < TILE; ++x) {
-        sum += distance(p.at(x, y), p.at(x, (y + 1) % TILE));
+    for (int x = 0; x < CELL_SIZE; ++x) {
+        sum += distance(p.at(x, y), p.at(x, (y + 1) % CELL_SIZE));
     }
-    return sum / TILE;
+    return sum / CELL_SIZE;
 }
 
 class TilingTest : public PictureTest {};
@@ -271,12 +263,12 @@ TEST_P(TilingTest, RepeatsWithoutSeams)
     ASSERT_TRUE(p.loaded());
     int inner_columns = 0;
     int inner_rows = 0;
-    for (int i = 0; i < TILE - 1; ++i) {
+    for (int i = 0; i < CELL_SIZE - 1; ++i) {
         inner_columns = std::max(inner_columns, column_step(p, i));
         inner_rows = std::max(inner_rows, row_step(p, i));
     }
-    EXPECT_LE(column_step(p, TILE - 1), inner_columns);
-    EXPECT_LE(row_step(p, TILE - 1), inner_rows);
+    EXPECT_LE(column_step(p, CELL_SIZE - 1), inner_columns);
+    EXPECT_LE(row_step(p, CELL_SIZE - 1), inner_rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Background, TilingTest, ::testing::Values(PICTURES[0], PICTURES[1]),

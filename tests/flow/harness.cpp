@@ -1,4 +1,5 @@
 #include "harness.h"
+#include "pixels.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -136,15 +137,6 @@ SDL_Event EventFlood::next()
     return down ? button_down(b) : button_up(b);
 }
 
-static Uint32 pixel_at(SDL_Surface *s, int x, int y)
-{
-    const Uint8 *p =
-        static_cast<const Uint8 *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-    Uint32 v = 0;
-    memcpy(&v, p, s->format->BytesPerPixel);
-    return v;
-}
-
 int differing_pixels(SDL_Surface *a, SDL_Surface *b, SDL_Rect area)
 {
     SDL_LockSurface(a);
@@ -152,7 +144,7 @@ int differing_pixels(SDL_Surface *a, SDL_Surface *b, SDL_Rect area)
     int count = 0;
     for (int y = area.y; y < area.y + area.h; ++y)
         for (int x = area.x; x < area.x + area.w; ++x)
-            count += pixel_at(a, x, y) != pixel_at(b, x, y);
+            count += surface_pixel(a, x, y) != surface_pixel(b, x, y);
     SDL_UnlockSurface(b);
     SDL_UnlockSurface(a);
     return count;

@@ -1,4 +1,5 @@
 #include "screen_image.h"
+#include "pixels.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,16 +68,10 @@ bool load_bmp(const std::string &path, ScreenImage &out)
     out.width = s->w;
     out.height = s->h;
     out.pixels.assign(s->w * s->h, Rgb8{0, 0, 0});
-    int bpp = s->format->BytesPerPixel;
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x) {
-            const Uint8 *p = static_cast<const Uint8 *>(s->pixels) + y * s->pitch + x * bpp;
-            Uint32 v = 0;
-            for (int k = 0; k < bpp; ++k)
-                v |= Uint32(p[k]) << (8 * k);
-            Uint8 r, g, b;
-            SDL_GetRGB(v, s->format, &r, &g, &b);
-            out.pixels[y * s->w + x] = Rgb8{r, g, b};
+            SDL_Color c = surface_rgb(s, x, y);
+            out.pixels[y * s->w + x] = Rgb8{c.r, c.g, c.b};
         }
     SDL_FreeSurface(s);
     return true;

@@ -35,7 +35,6 @@ void play_sound(int)
 
 namespace {
 
-const int TILE = 24;
 const int KEYED[IMAGE_COUNT] = {0, 0, 1, 1, 1, 1};
 
 int bits_per_pixel_asked()
@@ -108,7 +107,7 @@ void ref_take_panel_strip()
 
 void ref_blit(int image, int x, int y, bool list)
 {
-    SDL_Rect r = rect(x, y, TILE, TILE);
+    SDL_Rect r = rect(x, y, CELL_SIZE, CELL_SIZE);
     SDL_BlitSurface(ref.pictures[image], nullptr, ref.back, &r);
     if (list)
         ref.listed.push_back(r);
@@ -117,7 +116,7 @@ void ref_blit(int image, int x, int y, bool list)
 void ref_lives_panel(int lives)
 {
     for (int k = 0; k < lives || k < 9; ++k) {
-        int x = 558 + TILE * (k % 3), y = 48 + TILE * (k / 3);
+        int x = 558 + CELL_SIZE * (k % 3), y = 48 + CELL_SIZE * (k / 3);
         ref_blit(IMAGE_FLOOR, x, y, false);
         ref_blit(k < lives ? IMAGE_BALL : IMAGE_ROBOT, x, y, false);
     }
@@ -194,7 +193,7 @@ Uint32 colour_bits()
 }
 
 // What the X server shows in the game's window against the reference screen.
-std::string display_difference()
+std::string display_difference_now()
 {
     WindowPixels shown;
     std::string error = read_window(SCREEN_WIDTH, SCREEN_HEIGHT, shown);
@@ -205,6 +204,25 @@ std::string display_difference()
     return first_difference(static_cast<const Uint8 *>(ref.screen->pixels), ref.screen->pitch,
                             shown.bytes.data(), shown.pitch, ref.screen->format->BytesPerPixel,
                             colour_bits());
+}
+
+// SDL 1.2 has the X server show an update before it returns; SDL 1.2 over SDL 2 hands it to
+// SDL 2's renderer, which shows it a little later. So the window gets a short while to match.
+std::string display_difference()
+{
+    // Once the window has failed to match, later frames get one look each, so a broken
+    // drawing fails quickly.
+    static int attempts = 100;
+    std::string d;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        SDL_PumpEvents();
+        d = display_difference_now();
+        if (d.empty())
+            return d;
+        SDL_Delay(2);
+    }
+    attempts = 1;
+    return d;
 }
 
 // The game's screen surface and the X display against the reference screen.

@@ -1,4 +1,5 @@
 #include "gfx_fixture.h"
+#include "pixels.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -166,22 +167,9 @@ Pixel as_displayed(Pixel c)
 Pixel read_pixel(SDL_Surface *s, int x, int y)
 {
     SDL_LockSurface(s);
-    const Uint8 *row = static_cast<const Uint8 *>(s->pixels) + y * s->pitch;
-    Uint32 p = 0;
-    switch (s->format->BytesPerPixel) {
-    case 2:
-        p = reinterpret_cast<const Uint16 *>(row)[x];
-        break;
-    case 4:
-        p = reinterpret_cast<const Uint32 *>(row)[x];
-        break;
-    default:
-        ADD_FAILURE() << "unexpected pixel size " << int(s->format->BytesPerPixel);
-    }
+    SDL_Color c = surface_rgb(s, x, y);
     SDL_UnlockSurface(s);
-    Uint8 r, g, b;
-    SDL_GetRGB(p, s->format, &r, &g, &b);
-    return {r, g, b, false};
+    return {c.r, c.g, c.b, false};
 }
 
 SDL_Surface *copy_surface(SDL_Surface *s)

@@ -16,6 +16,7 @@
 #include "base/random.h"
 #include "files.h"
 #include "gfx/display.h"
+#include "pixels.h"
 #include "process.h"
 #include "xvfb.h"
 
@@ -50,28 +51,16 @@ class DisplayEnvironment : public ::testing::Environment {
 static Uint32 pixel_at(SDL_Surface *s, int x, int y)
 {
     SDL_LockSurface(s);
-    const Uint8 *p =
-        static_cast<const Uint8 *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-    Uint32 v = 0;
-    switch (s->format->BytesPerPixel) {
-    case 2:
-        v = *reinterpret_cast<const Uint16 *>(p);
-        break;
-    case 4:
-        v = *reinterpret_cast<const Uint32 *>(p);
-        break;
-    default:
-        v = p[0] | p[1] << 8 | p[2] << 16;
-        break;
-    }
+    Uint32 v = surface_pixel(s, x, y);
     SDL_UnlockSurface(s);
     return v;
 }
 
 static SDL_Color rgb_at(SDL_Surface *s, int x, int y)
 {
-    SDL_Color c;
-    SDL_GetRGB(pixel_at(s, x, y), s->format, &c.r, &c.g, &c.b);
+    SDL_LockSurface(s);
+    SDL_Color c = surface_rgb(s, x, y);
+    SDL_UnlockSurface(s);
     return c;
 }
 
