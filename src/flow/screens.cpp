@@ -17,14 +17,9 @@ static const int SCREEN_WAIT = -1;
 // Between empty polls where sleeping is precise: as long as the pause naps, under a frame.
 static const Uint32 SCREEN_NAP_MS = 10;
 
-static SDL_Color color_of(Rgb c)
-{
-    return make_color(c.r, c.g, c.b);
-}
-
 static void show_banner(int outcome)
 {
-    SDL_Color color = color_of(MESSAGE_COLOR);
+    SDL_Color color = make_color(MESSAGE_COLOR);
     if (outcome == OUTCOME_TITLE) {
         // The title stands alone; the result banners lie over the attempt's last frame.
         clear_back_buffer();
@@ -109,7 +104,7 @@ static void drain_paused(PauseState &state)
 
 int run_pause()
 {
-    draw_banner("PAUSED", color_of(PAUSE_COLOR));
+    draw_banner("PAUSED", make_color(PAUSE_COLOR));
     PauseState state = {1, 0};
     while (state.paused) {
         clock_sleep(PAUSE_SLEEP_MS);

@@ -55,6 +55,11 @@ SDL_Color make_color(int r, int g, int b)
     return c;
 }
 
+SDL_Color make_color(Rgb c)
+{
+    return make_color(c.r, c.g, c.b);
+}
+
 static void measure(TTF_Font *font, const char *text, int &w, int &h)
 {
     if (TTF_SizeText(font, text, &w, &h) < 0)
@@ -93,8 +98,7 @@ void draw_panel_text(const char *text, int panel)
     // The whole strip goes, so a shorter text leaves nothing of a longer one behind.
     fill_background_rect(panel_x, PANEL_TEXT_Y, PANEL_WIDTH, h);
     SDL_Rect dest = make_rect(panel_x + (PANEL_WIDTH - w) / 2, PANEL_TEXT_Y, w, h);
-    SDL_Surface *rendered = render(
-        small_font, text, make_color(PANEL_TEXT_COLOR.r, PANEL_TEXT_COLOR.g, PANEL_TEXT_COLOR.b));
+    SDL_Surface *rendered = render(small_font, text, make_color(PANEL_TEXT_COLOR));
     SDL_BlitSurface(rendered, nullptr, get_back_buffer(), &dest);
     SDL_FreeSurface(rendered);
 }

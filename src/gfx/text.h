@@ -2,6 +2,7 @@
 #pragma once
 
 #include "SDL.h"
+#include "gfx/display.h"
 
 constexpr int PANEL_LEFT = 0;
 constexpr int PANEL_RIGHT = 1; // any nonzero selector means the right panel
@@ -14,6 +15,8 @@ constexpr int SMALL_FONT_POINTS = 20;
 void init_fonts();
 // The SDL colour of those red, green and blue components. Banners and panel text.
 SDL_Color make_color(int r, int g, int b);
+// The same for one of the game's colours (display.h).
+SDL_Color make_color(Rgb c);
 // Centres text on the display and shows it at once; back buffer and dirty list untouched.
 // Message screens and the pause.
 void draw_banner(const char *text, SDL_Color color);
