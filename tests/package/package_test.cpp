@@ -45,6 +45,17 @@ void pause_ms(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// SIGTERM ends the game cleanly: status 0, no signal, nothing printed but the start-up lines.
+void expect_quit_on_sigterm(Child &game)
+{
+    game.send_signal(SIGTERM);
+    ChildResult result = game.finish(5000);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out, START_LINES);
+}
+
 // Where the link leads in the end, or "" when it is no link or leads nowhere.
 std::string link_end(const std::string &path)
 {
@@ -166,12 +177,7 @@ TEST_F(Package, ScreenshotOfPlayLandsInThePlayersFolder)
     EXPECT_TRUE(screenshots_in(ROOT + DATA).empty()) << "a screenshot went to the installed data";
     expect_links_to_package(game_dir);
 
-    game.send_signal(SIGTERM);
-    ChildResult result = game.finish(5000);
-    EXPECT_FALSE(result.timed_out);
-    EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, START_LINES);
+    expect_quit_on_sigterm(game);
 }
 
 // The width and height a PNG file's header gives, or 0 x 0 when it is no PNG.
@@ -229,10 +235,7 @@ TEST_F(Package, InstallHonoursDestdirAndPrefix)
         EXPECT_EQ(link_end(game_dir + "/" + name),
                   fs::canonical(staged + "/share/games/quillvex/" + name))
             << name;
-    game.send_signal(SIGTERM);
-    ChildResult result = game.finish(5000);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, START_LINES);
+    expect_quit_on_sigterm(game);
 }
 
 // Where the player's folder goes, by XDG_DATA_HOME and however the launcher is reached.
@@ -292,11 +295,7 @@ TEST_P(PackageFolders, GameRunsInThePlayersFolderFullOfLinks)
         EXPECT_FALSE(fs::exists(game_dir)) << "a second folder was made";
     }
 
-    game.send_signal(SIGTERM);
-    ChildResult result = game.finish(5000);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.out, START_LINES);
+    expect_quit_on_sigterm(game);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PackageFolders, testing::ValuesIn(FOLDER_CASES),
@@ -331,10 +330,7 @@ TEST_F(Package, OlderFolderGetsFreshLinksAndKeepsThePlayersFiles)
     EXPECT_TRUE(fs::is_directory(older)) << "the older folder the link led to was touched";
     EXPECT_TRUE(fs::is_regular_file(older + "/ball.png"));
 
-    game.send_signal(SIGTERM);
-    ChildResult result = game.finish(5000);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, START_LINES);
+    expect_quit_on_sigterm(game);
 }
 
 // A damaged installation: the launcher says what is missing in one line on standard error,
