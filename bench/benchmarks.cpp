@@ -52,7 +52,7 @@ void frame_case(benchmark::State &state)
         }
         update_clock(r);
         Clock::time_point start = Clock::now();
-        draw_world();
+        draw_world(r.game.world);
         state.SetIterationTime(seconds_since(start));
     }
 }

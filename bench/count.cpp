@@ -28,9 +28,9 @@ extern "C" COUNTED void counted_work(bool (*work)(Replay &), Replay &r, bool *mo
     *more = work(r);
 }
 
-static bool frame(Replay &)
+static bool frame(Replay &r)
 {
-    draw_world();
+    draw_world(r.game.world);
     return true;
 }
 

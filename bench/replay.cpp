@@ -9,7 +9,7 @@
 
 #include "SDL.h"
 #include "base/random.h"
-#include "base/sound.h"
+#include "flow/pacer.h"
 #include "flow/play.h"
 #include "gfx/display.h"
 #include "gfx/render.h"
@@ -21,19 +21,14 @@
 #include "sim/world.h"
 #include "xvfb.h"
 
-// The music and the effects are measured on their own (bench/music_count.cpp).
-void play_sound(int)
-{
-}
-
 [[noreturn]] static void give_up(const std::string &why)
 {
     fprintf(stderr, "bench: %s\n", why.c_str());
     exit(2);
 }
 
-// Every script was made by bench/find-script with the level, the seed and 1000 ticks; the
-// level 51 one with chance seed 4, the others with its default.
+// Every script keeps the ball alive for its 1000 ticks from seed 3 (bench/find-script made
+// them with the level, that seed and 1000 ticks).
 static uint32_t seed_for(int)
 {
     return 3;
@@ -41,7 +36,7 @@ static uint32_t seed_for(int)
 
 Replay load_replay(int level_number)
 {
-    Replay r{level_number, seed_for(level_number), {}, 0, CLOCK_SENTINEL};
+    Replay r{level_number, seed_for(level_number), {}, 0, CLOCK_SENTINEL, {}};
     std::string path = std::string(QUILLVEX_BENCH_SCRIPTS "/level") + std::to_string(level_number) +
                        "-seed" + std::to_string(r.seed) + ".flags";
     FILE *file = fopen(path.c_str(), "r");
@@ -58,25 +53,25 @@ Replay load_replay(int level_number)
 
 void start_attempt(Replay &r)
 {
-    init_genrand(r.seed);
-    load_level(r.level);
+    init_genrand(r.game.world.random, r.seed);
+    load_level(r.game.world, r.level);
     r.tick = 0;
     r.seconds_left = CLOCK_SENTINEL;
 }
 
-void draw_first_frame(const Replay &r)
+void draw_first_frame(Replay &r)
 {
     clear_back_buffer();
     print_panel(PANEL_LEFT, "LEVEL %d", r.level);
     draw_lives_panel(START_LIVES);
-    draw_world();
+    draw_world(r.game.world);
 }
 
 bool sim_tick(Replay &r)
 {
     if (r.tick == r.flags.size())
         return false;
-    run_tick(r.flags[r.tick++]);
+    run_tick(r.game.world, r.flags[r.tick++]);
     return true;
 }
 
@@ -92,10 +87,10 @@ void update_clock(Replay &r)
 bool whole_tick(Replay &r)
 {
     // The script stands for the keys; the drain of the empty queue is still the game's.
-    if (take_input() == INPUT_QUIT || !sim_tick(r))
+    if (read_input(r.game) != PLAY_ON || !sim_tick(r))
         return false;
     update_clock(r);
-    draw_world();
+    draw_world(r.game.world);
     return true;
 }
 

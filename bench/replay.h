@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "flow/game.h"
+
 // The levels with a script in bench/scripts: few robots, every robot of the first maze, and
 // the crowded eighth map.
 constexpr int REPLAY_LEVELS[] = {1, 51, 58};
@@ -17,6 +19,7 @@ struct Replay {
     std::vector<int> flags; // one InputFlag set per tick
     size_t tick;            // ticks run since the attempt started
     int seconds_left;       // what the right panel shows
+    Game game;              // whose World the script plays and whose input drain runs
 };
 
 // The script kept for level (one of REPLAY_LEVELS); ends the program when it is missing.
@@ -24,7 +27,7 @@ Replay load_replay(int level);
 // Seeds the generator and loads the level, as the game starts an attempt.
 void start_attempt(Replay &r);
 // The attempt's first frame as the play loop draws it: clear, level text, lives, the maze.
-void draw_first_frame(const Replay &r);
+void draw_first_frame(Replay &r);
 // One simulation tick with the script's next flags; false, doing nothing, at the script's end.
 bool sim_tick(Replay &r);
 // The right panel's clock as the play loop keeps it, at 16 ms a tick of the script.

@@ -1,11 +1,7 @@
 // quillvex-trace LEVEL SEED < flags: replays one attempt without SDL, one line per tick,
 // so a run can be compared with another build or kept as a regression record.
-#include "base/random.h"
-#include "base/sound.h"
 #include "flags_line.h"
 #include "sim/levels.h"
-#include "sim/player.h"
-#include "sim/robots.h"
 #include "sim/tick.h"
 #include "sim/world.h"
 
@@ -13,20 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-// A tick plays few sounds (one launch and a few robots); the excess is counted, not lost silently.
-constexpr int MAX_TICK_SOUNDS = 64;
-static int tick_sounds[MAX_TICK_SOUNDS];
-static int tick_sound_count;
-
-void play_sound(int id)
-{
-    if (tick_sound_count == MAX_TICK_SOUNDS) {
-        fprintf(stderr, "quillvex-trace: too many sounds in one tick\n");
-        exit(2);
-    }
-    tick_sounds[tick_sound_count++] = id;
-}
 
 [[noreturn]] static void usage_error(const char *what, const char *text)
 {
@@ -44,16 +26,17 @@ static void print_table(char label, const Actor *table, int32_t top)
     }
 }
 
-static void print_tick(long tick)
+static void print_tick(long tick, const World &w, const TickSounds &sounds)
 {
-    const Actor &p = world.player;
-    printf("T %ld P %d %d %d %d H %d%d%d%d", tick, p.x, p.y, p.dir, p.alive, heading_history[0],
-           heading_history[1], heading_history[2], heading_history[3]);
-    print_table('R', world.robots, world.robot_top);
-    print_table('D', world.discuses, world.discus_top);
+    const Actor &p = w.player;
+    const int32_t *h = w.heading_history;
+    printf("T %ld P %d %d %d %d H %d%d%d%d", tick, p.x, p.y, p.dir, p.alive ? 1 : 0, h[0], h[1],
+           h[2], h[3]);
+    print_table('R', w.robots, w.robot_top);
+    print_table('D', w.discuses, w.discus_top);
     printf(" S");
-    for (int k = 0; k < tick_sound_count; ++k)
-        printf(" %d", tick_sounds[k]);
+    for (int k = 0; k < sounds.count; ++k)
+        printf(" %d", sounds.ids[k]);
     printf("\n");
 }
 
@@ -81,13 +64,13 @@ int main(int argc, char **argv)
     if (!parse_decimal(argv[2], strlen(argv[2]), UINT32_MAX, &seed))
         usage_error("SEED must be a 32-bit unsigned number", argv[2]);
 
-    init_genrand(static_cast<uint32_t>(seed));
-    load_level(static_cast<int32_t>(level));
+    static World world;
+    init_genrand(world.random, static_cast<uint32_t>(seed));
+    load_level(world, static_cast<int32_t>(level));
     int flags = 0;
     for (long tick = 0; read_flags(tick, &flags); ++tick) {
-        tick_sound_count = 0;
-        run_tick(flags);
-        print_tick(tick);
+        TickSounds sounds = run_tick(world, flags);
+        print_tick(tick, world, sounds);
         if (!world.player.alive || world.robot_top == 0)
             break;
     }

@@ -1,4 +1,4 @@
-// The held-direction bits of InputFlags. Free of SDL so the simulation's tick can take them.
+// The held-direction bits. Free of SDL so the simulation's tick can take them.
 #pragma once
 
 enum InputFlag {
@@ -7,3 +7,6 @@ enum InputFlag {
     INPUT_UP = 4,
     INPUT_DOWN = 8,
 };
+
+// A set of InputFlag bits, 0 to 15: the directions held this tick.
+using HeldDirections = int;

@@ -1,160 +1,163 @@
 #include "flow/play.h"
 
-#include <cstdio>
-
-#include "SDL.h"
-
-#include "base/sound.h"
-#include "flow/screens.h"
+#include "flow/pacer.h"
 #include "gfx/display.h"
 #include "gfx/render.h"
 #include "gfx/text.h"
+#include "platform/audio.h"
+#include "platform/events.h"
 #include "platform/input.h"
 #include "sim/levels.h"
-#include "sim/rules.h"
 #include "sim/tick.h"
-#include "sim/world.h"
 
-int level = START_LEVEL;
-int lives = START_LIVES;
-
-Uint32 (*clock_now)() = SDL_GetTicks;
-void (*clock_sleep)(Uint32 ms) = SDL_Delay;
-int sleep_is_precise;
-
-static const int SLEEP_PROBES = 4;
-
-void measure_sleep()
+void begin_attempt(Game &g)
 {
-    Uint32 start = clock_now();
-    for (int k = 0; k < SLEEP_PROBES; ++k)
-        clock_sleep(1);
-    sleep_is_precise = clock_now() - start <= static_cast<Uint32>(SLEEP_PROBES * PRECISE_SLEEP_MS);
-}
-
-struct FramePacer {
-    Uint32 deadline;
-};
-
-static FramePacer pacer;
-
-#ifdef QUILLVEX_PACER_LOG
-// The log build's record of one attempt: how well the pacer held the tick rate.
-static int log_ticks;
-static int log_skipped;
-static int log_late;
-static int log_worst_late_ms;
-
-static void log_attempt(const char *end)
-{
-    fprintf(stderr, "pacer: %s after %d ticks, %d frames skipped, %d late, worst %d ms\n", end,
-            log_ticks, log_skipped, log_late, log_worst_late_ms);
-}
-#define PACER_LOG(statement) statement
-#else
-#define PACER_LOG(statement)
-#endif
-
-void pacer_start()
-{
-    pacer.deadline = clock_now() + TICK_MS;
-}
-
-int pacer_remaining()
-{
-    return static_cast<int>(pacer.deadline - clock_now());
-}
-
-int pacer_wait()
-{
-    int r = pacer_remaining();
-    if (r < 0) {
-        PACER_LOG(++log_late; if (-r > log_worst_late_ms) log_worst_late_ms = -r;)
-        pacer_start();
-        return (8 - r) / TICK_MS;
-    }
-    if (r > PACER_SLEEP_MS) {
-        clock_sleep(static_cast<Uint32>(r));
-        r = pacer_remaining();
-    } else if (sleep_is_precise && r > PACER_SPIN_MS) {
-        clock_sleep(static_cast<Uint32>(r - PACER_SPIN_MS));
-        r = pacer_remaining();
-    }
-    // The handheld's sleep is far coarser than a tick, so there the rest is spun out; elsewhere
-    // only the last millisecond is.
-    while (r > 0)
-        r = pacer_remaining();
-    pacer_start();
-    return 0;
-}
-
-static void set_up_attempt()
-{
-    load_level(level);
+    load_level(g.world, g.level);
     clear_back_buffer();
-    print_panel(PANEL_LEFT, "LEVEL %d", level);
-    draw_lives_panel(lives);
-    draw_world();
+    print_panel(PANEL_LEFT, "LEVEL %d", g.level);
+    draw_lives_panel(g.lives);
+    draw_world(g.world);
     pacer_start();
-    clear_input_flags();
+    clear_held_directions();
+    g.attempt.clock_start = clock_now();
+    g.attempt.seconds_left = CLOCK_SENTINEL;
+    g.attempt.frames_to_skip = 0;
+    log_attempt_begins();
+}
+
+// Within one drain a quit cancels an earlier pause request and blocks later ones.
+static void obey_in_play(Game &g, Control control, PlayRequest &request)
+{
+    switch (control) {
+    case CONTROL_VOLUME_UP:
+        adjust_volume(VOLUME_UP);
+        break;
+    case CONTROL_VOLUME_DOWN:
+        adjust_volume(VOLUME_DOWN);
+        break;
+    case CONTROL_SCREENSHOT:
+        save_screenshot(g.world.random);
+        break;
+    case CONTROL_BACK:
+    case CONTROL_QUIT:
+        request = PLAY_QUIT_LEVEL;
+        break;
+    case CONTROL_ACTION:
+        if (request != PLAY_QUIT_LEVEL)
+            request = PLAY_PAUSE;
+        break;
+    default:
+        break;
+    }
+}
+
+PlayRequest read_input(Game &g)
+{
+    PlayRequest request = PLAY_ON;
+    SDL_Event event;
+    while (poll_event(&event)) {
+        if (event.type == SDL_QUIT)
+            return PLAY_EXIT;
+        follow_held_directions(event);
+        obey_in_play(g, pressed_control(event), request);
+    }
+    return request;
+}
+
+// Every sound of the game reaches the mixer here, and is recorded for the step's report.
+static void start_sound(Game &g, SoundId id)
+{
+    g.sounds.ids[g.sounds.count++] = id;
+    play_sound(id);
 }
 
 // Shows the clock when its value changes; the last ten seconds tick aloud.
-static void update_clock(Uint32 clock_start, int &seconds_left)
+static void update_clock(Game &g)
 {
-    int t = seconds_left_after(clock_now() - clock_start);
-    if (t == seconds_left)
+    Attempt &a = g.attempt;
+    int t = seconds_left_after(clock_now() - a.clock_start);
+    if (t == a.seconds_left)
         return;
     print_panel(PANEL_RIGHT, "%d", t);
-    seconds_left = t;
-    if (seconds_left >= 1 && seconds_left <= 10)
-        play_sound(SOUND_TICK);
+    a.seconds_left = t;
+    if (t >= 1 && t <= 10)
+        start_sound(g, SOUND_TICK);
 }
 
-static int apply(const Settlement &s)
+static const char *ending(const Game &g)
 {
-    if (s.sound != NO_SOUND)
-        play_sound(s.sound);
-    level = s.level;
-    lives = s.lives;
-    return s.outcome;
+    if (g.attempt.seconds_left <= 0)
+        return "time-out";
+    return g.world.player.alive ? "won" : "lost";
 }
 
-int take_input()
+static TickEnd settle(Game &g, const Settlement &s)
 {
-    int input = read_input();
-    if (input == INPUT_PAUSE)
-        input = run_pause();
-    return input;
+    if (s.plays_sound)
+        start_sound(g, s.sound);
+    g.level = s.level;
+    g.lives = s.lives;
+    g.outcome = s.outcome;
+    return TICK_SETTLED;
 }
 
-int play_level()
+// The input of the tick is read; the rest of it runs.
+static TickEnd run_rest_of_tick(Game &g)
 {
-    int skip_count = 0;
-    set_up_attempt();
-    Uint32 clock_start = clock_now();
-    int seconds_left = CLOCK_SENTINEL;
-    PACER_LOG(log_ticks = 0; log_skipped = 0; log_late = 0; log_worst_late_ms = 0;)
-    while (world.player.alive && world.robot_top > 0 && seconds_left > 0) {
-        PACER_LOG(++log_ticks;)
-        // Reading input includes the pause; none of it counts against the clock.
-        Uint32 t0 = clock_now();
-        int input = take_input();
-        clock_start += clock_now() - t0;
-        if (input == INPUT_QUIT) {
-            PACER_LOG(log_attempt("quit");)
-            return apply(end_of_game());
-        }
-        run_tick(input);
-        update_clock(clock_start, seconds_left);
-        if (skip_count != 0) {
-            --skip_count;
-            PACER_LOG(++log_skipped;)
-            continue;
-        }
-        draw_world();
-        skip_count = pacer_wait();
+    Attempt &a = g.attempt;
+    TickSounds sounds = run_tick(g.world, held_directions);
+    for (int32_t k = 0; k < sounds.count; ++k)
+        start_sound(g, sounds.ids[k]);
+    update_clock(g);
+    bool drawn = a.frames_to_skip == 0;
+    log_tick(drawn);
+    if (!drawn) {
+        --a.frames_to_skip;
+        return TICK_SKIPPED;
     }
-    PACER_LOG(log_attempt(seconds_left <= 0 ? "time-out" : world.player.alive ? "won" : "lost");)
-    return apply(settle_attempt(level, lives, seconds_left, world.player.alive));
+    draw_world(g.world);
+    return TICK_DRAWN;
+}
+
+// Reading input (and the pause it may start) does not count against the clock.
+static void leave_input_time_off_the_clock(Attempt &a)
+{
+    a.clock_start += clock_now() - a.input_start;
+}
+
+static TickEnd quit_level(Game &g)
+{
+    log_attempt_ends("quit");
+    return settle(g, end_of_game());
+}
+
+TickEnd attempt_tick(Game &g)
+{
+    Attempt &a = g.attempt;
+    const Actor &ball = g.world.player;
+    if (!ball.alive || g.world.robot_top == 0 || a.seconds_left <= 0) {
+        log_attempt_ends(ending(g));
+        return settle(g, settle_attempt(g.level, g.lives, a.seconds_left, ball.alive));
+    }
+    a.input_start = clock_now();
+    PlayRequest request = read_input(g);
+    if (request == PLAY_EXIT)
+        return TICK_EXIT;
+    if (request == PLAY_PAUSE)
+        return TICK_PAUSE;
+    leave_input_time_off_the_clock(a);
+    if (request == PLAY_QUIT_LEVEL)
+        return quit_level(g);
+    return run_rest_of_tick(g);
+}
+
+TickEnd resume_attempt(Game &g, bool quit)
+{
+    // Wipes the banner; the next tick gets its full 16 ms instead of counting as late.
+    flush_full_screen();
+    pacer_start();
+    leave_input_time_off_the_clock(g.attempt);
+    if (quit)
+        return quit_level(g);
+    return run_rest_of_tick(g);
 }

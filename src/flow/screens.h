@@ -1,12 +1,31 @@
 // The title and result screens between attempts, and the pause during play.
 #pragma once
 
-constexpr int PAUSE_SLEEP_MS = 10;
+#include "flow/game.h"
 
-// Shows the banner for outcome (title, life lost or level won) and waits; 1 to play the next
-// attempt, 0 to leave the game. Entry point, before every attempt.
-int show_message_screen(int outcome);
-// Shows "PAUSED" and waits for resume or quit while the held directions follow the keys; then
-// restores the screen and restarts the pacer. Returns INPUT_QUIT or InputFlags. SDL_QUIT exits
-// the process with status 0. Play loop, when read_input asks for a pause.
-int run_pause();
+// What the events waiting on a message screen came to.
+enum MessageAnswer {
+    ANSWER_WAIT,  // no event answered the screen
+    ANSWER_PLAY,  // start the next attempt
+    ANSWER_LEAVE, // leave the game
+};
+
+// What one drain of the events during the pause came to.
+enum PauseAnswer {
+    PAUSE_GOES_ON,
+    PAUSE_RESUME,
+    PAUSE_QUIT_LEVEL, // resumes into a quit of the level
+    PAUSE_EXIT,       // the quit event
+};
+
+// Shows the banner of the message screen that follows outcome: the title alone on a cleared
+// screen, a result over the attempt's last frame.
+void show_message_banner(const Outcome &outcome);
+// Takes the waiting events one at a time up to the first that answers the screen; the rest
+// stay queued for the next screen. Neither presses nor releases touch the held directions.
+MessageAnswer answer_message_screen(const Outcome &outcome);
+// Shows "PAUSED" straight on the display.
+void show_pause_banner();
+// Takes every waiting event, so a resume followed by a quit in one drain still quits. Nothing
+// but resuming and quitting happens in the pause: the held directions stay as they were.
+PauseAnswer drain_pause();

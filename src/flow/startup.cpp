@@ -8,7 +8,7 @@
 
 #include "SDL.h"
 #include "base/random.h"
-#include "flow/play.h"
+#include "flow/pacer.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
 #include "platform/audio.h"
@@ -29,15 +29,15 @@ static const char MENU_PROGRAM[] = QUILLVEX_MENU_PROGRAM;
 // arrive as joystick events; nothing reads it after start-up.
 static SDL_Joystick *joystick_handle;
 
-// Seeds random_below with the current time in seconds. First thing at start-up.
-static void seed_random()
+// Seeds the generator with the current time in seconds. First thing at start-up.
+static void seed_random(Random &random)
 {
-    init_genrand(static_cast<uint32_t>(time(nullptr)));
+    init_genrand(random, static_cast<uint32_t>(time(nullptr)));
 }
 
-void start_up()
+void start_up(Random &random)
 {
-    seed_random();
+    seed_random(random);
     // SDL takes SIGINT and SIGTERM only while they are left at their defaults, so taking them
     // first keeps its handler, which can hang on the event queue's lock, out for the whole run.
     catch_quit_signals();

@@ -300,19 +300,19 @@ void flush_full_screen()
     flush_dirty();
 }
 
-static void draw_screenshot_name(char *name)
+static void draw_screenshot_name(Random &random, char *name)
 {
     for (int k = 0; k < SCREENSHOT_LETTERS; ++k)
-        name[k] = static_cast<char>('a' + random_below(26));
+        name[k] = static_cast<char>('a' + random_below(random, 26));
 }
 
-void save_screenshot()
+void save_screenshot(Random &random)
 {
     char name[sizeof SCREENSHOT_TEMPLATE];
     for (int attempt = 0; attempt < SCREENSHOT_NAME_TRIES; ++attempt) {
         for (size_t k = 0; k < sizeof name; ++k)
             name[k] = SCREENSHOT_TEMPLATE[k];
-        draw_screenshot_name(name);
+        draw_screenshot_name(random, name);
         // Created exclusively: an existing file of that name is never touched.
         int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (fd < 0) {

@@ -3,14 +3,19 @@
 #pragma once
 
 #include "SDL.h"
+#include "base/random.h"
+#include "sim/world.h"
 
 constexpr int SCREEN_WIDTH = 640;
 constexpr int SCREEN_HEIGHT = 480;
-constexpr int FIELD_ORIGIN_X = 92;
-constexpr int FIELD_ORIGIN_Y = 12;
+// The maze between two side panels, centred from top to bottom.
 constexpr int PANEL_WIDTH = 92;
+constexpr int FIELD_ORIGIN_X = PANEL_WIDTH;
+constexpr int FIELD_ORIGIN_Y = (SCREEN_HEIGHT - GRID_SIZE * CELL_SIZE) / 2;
 constexpr int LEFT_PANEL_X = 0;
-constexpr int RIGHT_PANEL_X = 548;
+constexpr int RIGHT_PANEL_X = FIELD_ORIGIN_X + GRID_SIZE * CELL_SIZE;
+static_assert(RIGHT_PANEL_X + PANEL_WIDTH == SCREEN_WIDTH,
+              "the panels and the maze fill the width");
 constexpr int MAX_DIRTY_RECTS = 512;
 
 struct Rgb {
@@ -23,8 +28,8 @@ constexpr Rgb PANEL_TEXT_COLOR = MESSAGE_COLOR;
 constexpr Rgb PAUSE_COLOR = {0, 168, 224};
 
 enum ImageId {
-    IMAGE_FLOOR = 0, // equals a floor cell's wall-map value
-    IMAGE_WALL = 1,  // equals a wall cell's wall-map value
+    IMAGE_FLOOR = 0,
+    IMAGE_WALL = 1,
     IMAGE_ROBOT = 2,
     IMAGE_BALL = 3,
     IMAGE_DISCUS_H = 4,
@@ -61,7 +66,8 @@ void copy_dirty_to_screen();
 void flush_dirty();
 // Shows the whole back buffer, wiping anything drawn straight onto the screen.
 void flush_full_screen();
-// Writes the screen to a new BMP named by eight random letters; failures are silent. F2.
-void save_screenshot();
+// Writes the screen to a new BMP named by eight letters drawn from random (the simulation's
+// generator, so robots and names share one sequence); failures are silent. F2 in play.
+void save_screenshot(Random &random);
 SDL_Surface *get_screen();
 SDL_Surface *get_back_buffer();

@@ -1,5 +1,5 @@
-// Sound: the mixer with the background music looping for the whole run, the five effects
-// (played through base/sound.h), and the music volume setting.
+// Sound: the mixer with the background music looping for the whole run, the five effects,
+// and the music volume setting.
 #pragma once
 
 #include "base/sound.h"
@@ -15,6 +15,10 @@ extern int volume;
 // Opens the mixer, loads the music and the five effects, registers the exit handler that
 // closes them, starts the music looping forever. Start-up, after init_fonts. Failures are fatal.
 void init_audio();
+// Starts the effect once on the first free mixing channel; dropped silently when all are busy.
+// Any id other than the five plays the tick. The flow, for the sounds a tick reports and its
+// own (the clock, the settlement).
+void play_sound(int id);
 // One VOLUME_STEP up (VOLUME_UP) or down (VOLUME_DOWN), clamped to 0..VOLUME_MAX, then passed
 // to the mixer unscaled, also when unchanged. The volume buttons, in play and on message screens.
 void adjust_volume(int direction);

@@ -1,13 +1,7 @@
 #include "platform/input.h"
 
-#include <cstdlib>
-
-#include "gfx/display.h"
-#include "platform/audio.h"
-#include "platform/events.h"
-
-int InputFlags;
-int joystick_held[3][3];
+HeldDirections held_directions;
+bool joystick_held[3][3];
 
 const Binding BINDINGS[] = {
     {BIND_KEY, SDLK_UP, CONTROL_UP, "arrow keys"},
@@ -37,19 +31,19 @@ const int BINDING_COUNT = sizeof BINDINGS / sizeof BINDINGS[0];
 static const int DPAD_DX[8] = {0, -1, -1, -1, 0, 1, 1, 1};
 static const int DPAD_DY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
-void clear_input_flags()
+void clear_held_directions()
 {
-    InputFlags = 0;
+    held_directions = 0;
 }
 
 void clear_joystick_state()
 {
     for (auto &row : joystick_held)
-        for (int &cell : row)
-            cell = 0;
+        for (bool &cell : row)
+            cell = false;
 }
 
-void set_joystick_button(SDL_Event event, int held)
+void set_joystick_button(const SDL_Event &event, bool held)
 {
     int b = event.jbutton.button;
     if (b < 0 || b > JOY_UP_RIGHT)
@@ -57,31 +51,30 @@ void set_joystick_button(SDL_Event event, int held)
     joystick_held[DPAD_DY[b] + 1][DPAD_DX[b] + 1] = held;
 }
 
-static int button_held(int b)
+static bool button_held(int b)
 {
     return joystick_held[DPAD_DY[b] + 1][DPAD_DX[b] + 1];
 }
 
 // A diagonal counts for one of its directions unless the button of its other direction is
 // also held, so rolling the thumb from a diagonal onto a side turns cleanly.
-int joystick_direction(int which)
+bool joystick_direction(DpadDirection which)
 {
-    int b0 = button_held(JOY_UP), b1 = button_held(JOY_UP_LEFT), b2 = button_held(JOY_LEFT);
-    int b3 = button_held(JOY_DOWN_LEFT), b4 = button_held(JOY_DOWN);
-    int b5 = button_held(JOY_DOWN_RIGHT), b6 = button_held(JOY_RIGHT);
-    int b7 = button_held(JOY_UP_RIGHT);
+    bool b0 = button_held(JOY_UP), b1 = button_held(JOY_UP_LEFT), b2 = button_held(JOY_LEFT);
+    bool b3 = button_held(JOY_DOWN_LEFT), b4 = button_held(JOY_DOWN);
+    bool b5 = button_held(JOY_DOWN_RIGHT), b6 = button_held(JOY_RIGHT);
+    bool b7 = button_held(JOY_UP_RIGHT);
     switch (which) {
     case DPAD_UP:
-        return b0 | (b1 & !b2) | (b7 & !b6);
+        return b0 || (b1 && !b2) || (b7 && !b6);
     case DPAD_DOWN:
-        return b4 | (b3 & !b2) | (b5 & !b6);
+        return b4 || (b3 && !b2) || (b5 && !b6);
     case DPAD_LEFT:
-        return b2 | (b1 & !b0) | (b3 & !b4);
+        return b2 || (b1 && !b0) || (b3 && !b4);
     case DPAD_RIGHT:
-        return b6 | (b7 & !b0) | (b5 & !b4);
-    default:
-        return 0;
+        return b6 || (b7 && !b0) || (b5 && !b4);
     }
+    return false;
 }
 
 static Control control_of(BindingKind kind, int code)
@@ -123,12 +116,12 @@ static int arrow_flag(Control control)
     }
 }
 
-static void set_flag(int flag, int on)
+static void set_flag(int flag, bool on)
 {
     if (on)
-        InputFlags |= flag;
+        held_directions |= flag;
     else
-        InputFlags &= ~flag;
+        held_directions &= ~flag;
 }
 
 // Any joystick button event rewrites all four bits from the d-pad alone, arrow keys or not.
@@ -140,102 +133,28 @@ static void take_directions_from_joystick()
     set_flag(INPUT_RIGHT, joystick_direction(DPAD_RIGHT));
 }
 
-static void follow_button(const SDL_Event &event, int held)
+static void follow_button(const SDL_Event &event, bool held)
 {
     set_joystick_button(event, held);
     take_directions_from_joystick();
 }
 
-// The rule of play: arrows set and clear their own bits, every button event rewrites all four.
-static void follow_in_play(const SDL_Event &event)
+void follow_held_directions(const SDL_Event &event)
 {
     switch (event.type) {
     case SDL_JOYBUTTONDOWN:
-        follow_button(event, 1);
+        follow_button(event, true);
         break;
     case SDL_JOYBUTTONUP:
-        follow_button(event, 0);
+        follow_button(event, false);
         break;
     case SDL_KEYDOWN:
-        InputFlags |= arrow_flag(key_control(event));
+        held_directions |= arrow_flag(key_control(event));
         break;
     case SDL_KEYUP:
-        InputFlags &= ~arrow_flag(key_control(event));
+        held_directions &= ~arrow_flag(key_control(event));
         break;
     default:
         break;
     }
-}
-
-static int is_direction_event(const SDL_Event &event)
-{
-    switch (event.type) {
-    case SDL_JOYBUTTONDOWN:
-    case SDL_JOYBUTTONUP:
-        return control_of(BIND_BUTTON, event.jbutton.button) == CONTROL_DPAD;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        return arrow_flag(key_control(event)) != 0;
-    default:
-        return 0;
-    }
-}
-
-void follow_directions(const SDL_Event &event)
-{
-    if (is_direction_event(event))
-        follow_in_play(event);
-}
-
-void follow_direction_release(const SDL_Event &event)
-{
-    if (event.type == SDL_JOYBUTTONUP || event.type == SDL_KEYUP)
-        follow_directions(event);
-}
-
-struct Requests {
-    int pause;
-    int quit;
-};
-
-// Within one drain a quit cancels an earlier pause request and blocks later ones.
-static void obey_in_play(Control control, Requests &requests)
-{
-    switch (control) {
-    case CONTROL_VOLUME_UP:
-        adjust_volume(VOLUME_UP);
-        break;
-    case CONTROL_VOLUME_DOWN:
-        adjust_volume(VOLUME_DOWN);
-        break;
-    case CONTROL_SCREENSHOT:
-        save_screenshot();
-        break;
-    case CONTROL_BACK:
-    case CONTROL_QUIT:
-        requests.quit = 1;
-        requests.pause = 0;
-        break;
-    case CONTROL_ACTION:
-        if (!requests.quit)
-            requests.pause = 1;
-        break;
-    default:
-        break;
-    }
-}
-
-int read_input()
-{
-    Requests requests = {0, 0};
-    SDL_Event event;
-    while (poll_event(&event)) {
-        if (event.type == SDL_QUIT)
-            exit(0);
-        follow_in_play(event);
-        obey_in_play(pressed_control(event), requests);
-    }
-    if (requests.quit)
-        return INPUT_QUIT;
-    return requests.pause ? INPUT_PAUSE : InputFlags;
 }

@@ -55,32 +55,24 @@ extern const int BINDING_COUNT;
 // The selector joystick_direction takes: one of the four directions the d-pad folds into.
 enum DpadDirection { DPAD_UP = 1, DPAD_DOWN = 2, DPAD_LEFT = 3, DPAD_RIGHT = 4 };
 
-// What read_input returns instead of the held directions (which are 0 to 15).
-constexpr int INPUT_QUIT = -1;  // Escape or the quit button during this drain
-constexpr int INPUT_PAUSE = -2; // a pause was asked for and nothing quit
+// The held directions, a set of InputFlag bits. Follows the keys and buttons during play only:
+// the pause and the message screens leave it alone, so a direction let go there still counts
+// as held until it is pressed and let go again in play. Cleared at the start of every attempt.
+extern HeldDirections held_directions;
+// Held state of the d-pad buttons, indexed [dy + 1][dx + 1]; the centre is never set. Changed
+// during play only, as held_directions is.
+extern bool joystick_held[3][3];
 
-// The held directions, a set of InputFlag bits. Follows the keys and buttons during play and
-// the pause, and their releases everywhere; cleared at the start of every attempt.
-extern int InputFlags;
-// Held state of the d-pad buttons, indexed [dy + 1][dx + 1]; the centre is never set.
-extern int joystick_held[3][3];
-
-// Drains every pending event during play: held directions, screenshots, volume, and the quit
-// and pause requests. Returns INPUT_QUIT, INPUT_PAUSE or InputFlags. SDL_QUIT exits the
-// process with status 0. Play loop, once per tick; the caller runs the pause.
-int read_input();
 // The control bound to a key or button press, CONTROL_NONE for anything else.
 Control pressed_control(const SDL_Event &event);
-// Lets the held directions follow an arrow key or d-pad event, pressed or released, as play
-// would; other keys and buttons leave them alone. The pause.
-void follow_directions(const SDL_Event &event);
-// The same for releases only. The message screens, where presses do nothing to play.
-void follow_direction_release(const SDL_Event &event);
+// The rule of play: arrows set and clear their own bits, every joystick button event rewrites
+// all four from the d-pad. The play loop, for every event it drains.
+void follow_held_directions(const SDL_Event &event);
 // Forgets every held direction. Play loop, at the start of every attempt.
-void clear_input_flags();
+void clear_held_directions();
 // Records every joystick button as released. Start-up, once.
 void clear_joystick_state();
 // Stores held for d-pad buttons 0 to 7; ignores every other button.
-void set_joystick_button(SDL_Event event, int held);
-// 1 when that direction (a DpadDirection) counts as held on the d-pad; 0 for anything else.
-int joystick_direction(int which);
+void set_joystick_button(const SDL_Event &event, bool held);
+// True when that direction counts as held on the d-pad.
+bool joystick_direction(DpadDirection which);

@@ -1,39 +1,37 @@
 #include "sim/player.h"
 
-#include "base/sound.h"
-#include "sim/world.h"
-
-void push_heading(int32_t d)
+void push_heading(World &w, int32_t d)
 {
+    int32_t *history = w.heading_history;
     int32_t p = 0;
-    while (p < 3 && heading_history[p] != d)
+    while (p < 3 && history[p] != d)
         ++p;
     for (; p > 0; --p)
-        heading_history[p] = heading_history[p - 1];
-    heading_history[0] = d;
+        history[p] = history[p - 1];
+    history[0] = d;
 }
 
-static void lose_ball()
+static void lose_ball(World &w)
 {
-    mark_actor_dirty(world.player);
-    world.player.alive = 0;
+    mark_actor_dirty(w, w.player);
+    w.player.alive = false;
 }
 
-int32_t probe_player(int32_t d)
+bool probe_player(World &w, int32_t d)
 {
-    const Actor &p = world.player;
+    const Actor &p = w.player;
     if (!p.alive || !aligned_for(p.x, p.y, d))
-        return 0;
+        return false;
     int32_t x = p.x;
     int32_t y = p.y;
-    if (!step_is_open(x, y, d, PLAYER_STEP))
-        return 0;
+    if (!step_is_open(w, x, y, d, PLAYER_STEP))
+        return false;
     // Any probe that reaches a robot loses the ball, even for a direction not taken.
-    if (robot_touching(x, y, -1) >= 0) {
-        lose_ball();
-        return 0;
+    if (robot_touching(w, x, y, -1) >= 0) {
+        lose_ball(w);
+        return false;
     }
-    return 1;
+    return true;
 }
 
 static void swap_if_reverse(int32_t *c, int32_t k, int32_t reverse)
@@ -44,55 +42,56 @@ static void swap_if_reverse(int32_t *c, int32_t k, int32_t reverse)
     }
 }
 
-void steer_player()
+void steer_player(World &w)
 {
-    int32_t c[4] = {heading_history[0], heading_history[1], heading_history[2], heading_history[3]};
-    int32_t reverse = (world.player.dir + 2) % 4;
+    const int32_t *history = w.heading_history;
+    int32_t c[4] = {history[0], history[1], history[2], history[3]};
+    int32_t reverse = (w.player.dir + 2) % 4;
     // Bouncing back is the last resort, so the reverse sinks to the end of the list.
     swap_if_reverse(c, 0, reverse);
     swap_if_reverse(c, 1, reverse);
     swap_if_reverse(c, 2, reverse);
     for (int32_t k = 0; k < 4; ++k) {
-        if (probe_player(c[k])) {
-            if (c[k] != world.player.dir)
-                world.turned = 1;
-            world.player.dir = c[k];
+        if (probe_player(w, c[k])) {
+            if (c[k] != w.player.dir)
+                w.turned = true;
+            w.player.dir = c[k];
             return;
         }
     }
 }
 
 // Sends a discus ahead of the ball, or destroys the robot standing where it would start.
-static void launch_discus()
+static void launch_discus(World &w)
 {
-    int32_t x = world.player.x;
-    int32_t y = world.player.y;
-    int32_t d = world.player.dir;
-    if (!step_is_open(x, y, d, LAUNCH_DISTANCE))
+    int32_t x = w.player.x;
+    int32_t y = w.player.y;
+    int32_t d = w.player.dir;
+    if (!step_is_open(w, x, y, d, LAUNCH_DISTANCE))
         return;
-    int32_t k = robot_touching(x, y, -1);
+    int32_t k = robot_touching(w, x, y, -1);
     if (k >= 0) {
-        destroy_robot(k);
+        destroy_robot(w, k);
         return;
     }
-    if (add_discus(x, y, d))
-        play_sound(SOUND_DISCUS);
+    if (add_discus(w, x, y, d))
+        emit_sound(w, SOUND_DISCUS);
 }
 
-void move_player()
+void move_player(World &w)
 {
-    Actor &p = world.player;
-    if (!probe_player(p.dir)) {
-        world.turned = 0;
+    Actor &p = w.player;
+    if (!probe_player(w, p.dir)) {
+        w.turned = false;
         return;
     }
     int32_t d = p.dir;
-    mark_actor_dirty(p);
+    mark_actor_dirty(w, p);
     advance(p.x, p.y, d, PLAYER_STEP);
-    mark_actor_dirty(p);
-    if (world.turned) {
-        world.turned = 0;
-        push_heading(d);
-        launch_discus();
+    mark_actor_dirty(w, p);
+    if (w.turned) {
+        w.turned = false;
+        push_heading(w, d);
+        launch_discus(w);
     }
 }

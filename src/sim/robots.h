@@ -3,14 +3,16 @@
 
 #include <cstdint>
 
+#include "sim/world.h"
+
 constexpr int32_t ROBOT_STEP = 2;  // world units a robot moves each tick
 constexpr int32_t DISCUS_STEP = 4; // world units a discus flies each tick
 
-// 1 when robot r may step in d now; no side effects. Used by robot_choose and robot_step.
-int32_t probe_robot(int32_t r, int32_t d);
+// True when robot r may step in d now; no side effects. Used by robot_choose and robot_step.
+bool probe_robot(const World &w, int32_t r, int32_t d);
 // Robot r picks this tick's direction, drawing two random numbers; via for_each_robot.
-void robot_choose(int32_t r);
+void robot_choose(World &w, int32_t r);
 // Robot r steps in its direction if it still may; via for_each_robot after move_player.
-void robot_step(int32_t r);
+void robot_step(World &w, int32_t r);
 // Discus k flies one step or ends where it stands; via for_each_discus.
-void discus_step(int32_t k);
+void discus_step(World &w, int32_t k);

@@ -1,7 +1,5 @@
 #include "sim/rules.h"
 
-#include "base/sound.h"
-
 int seconds_left_after(uint32_t elapsed_ms)
 {
     uint32_t elapsed = elapsed_ms / 1000;
@@ -30,20 +28,21 @@ int count_prime_factors(int n)
 
 Settlement end_of_game()
 {
-    return {OUTCOME_TITLE, START_LEVEL, START_LIVES, NO_SOUND};
+    return {TITLE_OUTCOME, START_LEVEL, START_LIVES, false, SOUND_BALL};
 }
 
-static Settlement lose_life(int level, int lives, int sound)
+static Settlement lose_life(int level, int lives, SoundId sound)
 {
     if (lives - 1 == 0) {
         Settlement over = end_of_game();
+        over.plays_sound = true;
         over.sound = sound;
         return over;
     }
-    return {OUTCOME_LIFE_LOST, level, lives - 1, sound};
+    return {{OUTCOME_LIFE_LOST, 0}, level, lives - 1, true, sound};
 }
 
-Settlement settle_attempt(int level, int lives, int seconds_left, int ball_alive)
+Settlement settle_attempt(int level, int lives, int seconds_left, bool ball_alive)
 {
     if (seconds_left <= 0)
         return lose_life(level, lives, SOUND_TIMEUP);
@@ -51,5 +50,9 @@ Settlement settle_attempt(int level, int lives, int seconds_left, int ball_alive
         return lose_life(level, lives, SOUND_BALL);
     int next = level + 1;
     int bonus = lives + count_prime_factors(next) - 1;
-    return {seconds_left, next, bonus > MAX_LIVES ? MAX_LIVES : bonus, NO_SOUND};
+    return {{OUTCOME_WON, seconds_left},
+            next,
+            bonus > MAX_LIVES ? MAX_LIVES : bonus,
+            false,
+            SOUND_BALL};
 }

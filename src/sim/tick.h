@@ -2,13 +2,14 @@
 // so that a replay steps the maze exactly as play does.
 #pragma once
 
-#include <cstdint>
-
 #include "base/input_flags.h"
+#include "sim/world.h"
 
-// Pushes the held directions (InputFlag bits), steers, lets every robot choose, moves the ball.
-void start_tick(int32_t held);
+// Forgets the last tick's sounds, pushes the held directions, steers, lets every robot
+// choose, moves the ball.
+void start_tick(World &w, HeldDirections held);
 // Steps every robot, then flies or ends every discus.
-void finish_tick();
-// start_tick then finish_tick. Play loop, once per tick.
-void run_tick(int32_t held);
+void finish_tick(World &w);
+// start_tick then finish_tick; returns the sounds the tick caused, in order. Play loop, once
+// per tick.
+TickSounds run_tick(World &w, HeldDirections held);

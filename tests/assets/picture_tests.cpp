@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// The simulation this file draws, or whose random generator it draws from.
+static World world;
+
 namespace {
 
 constexpr int PNG_COLOR_TYPE_RGB = 2;

@@ -10,7 +10,9 @@
 #include "SDL_ttf.h"
 #include "base/asset_files.h"
 #include "files.h"
+#include "flow/pacer.h"
 #include "flow/play.h"
+#include "flow/screens.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
 #include "platform/events.h"
@@ -18,6 +20,68 @@
 #include "gtest/gtest.h"
 
 ScriptedClock scripted;
+Game game;
+std::vector<int> played_sounds;
+
+static StepResult step_and_record()
+{
+    StepResult r = game_step(game);
+    for (int k = 0; k < game.sounds.count; ++k)
+        played_sounds.push_back(game.sounds.ids[k]);
+    return r;
+}
+
+static bool in_attempt()
+{
+    return game.screen == SCREEN_ATTEMPT || game.screen == SCREEN_PAUSE;
+}
+
+AttemptEnd run_attempt()
+{
+    game.screen = SCREEN_ATTEMPT;
+    begin_attempt(game);
+    for (;;) {
+        StepResult r = step_and_record();
+        if (r == STEP_EXIT)
+            return {true, game.outcome};
+        if (!in_attempt())
+            return {false, game.outcome};
+        host_wait(game, r);
+    }
+}
+
+StepResult run_tick_of_attempt()
+{
+    StepResult r = step_and_record();
+    while (r == STEP_PAUSED) {
+        host_wait(game, r);
+        r = step_and_record();
+    }
+    return r;
+}
+
+bool run_message_screen(Outcome outcome)
+{
+    game.outcome = outcome;
+    game.screen = outcome.kind == OUTCOME_TITLE ? SCREEN_TITLE : SCREEN_RESULT;
+    game.banner_due = true;
+    for (;;) {
+        StepResult r = step_and_record();
+        if (r == STEP_LEAVE)
+            return false;
+        if (game.screen == SCREEN_ATTEMPT)
+            return true;
+        host_wait(game, r);
+    }
+}
+
+void begin_test_attempt()
+{
+    game.level = 1;
+    game.lives = START_LIVES;
+    game.screen = SCREEN_ATTEMPT;
+    begin_attempt(game);
+}
 
 static Uint32 scripted_now()
 {
@@ -189,5 +253,6 @@ int main(int argc, char **argv)
     catch_quit_signals();
     init_video();
     init_fonts();
+    start_game(game);
     return RUN_ALL_TESTS();
 }

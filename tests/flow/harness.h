@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SDL.h"
+#include "flow/game.h"
 
 // The clock the play loop, the pacer and the pause see. Every reading costs step ms, so the
 // pacer's spin ends; a sleep moves time on by its length.
@@ -20,6 +21,28 @@ struct ScriptedClock {
     std::function<void()> on_sleep; // after every sleep
 };
 extern ScriptedClock scripted;
+
+// The tests' one game, as the entry point owns one.
+extern Game game;
+// Every sound the game's steps started since the last clear, in order.
+extern std::vector<int> played_sounds;
+
+// Begins an attempt at game.level with game.lives and steps it as the native loop does, waits
+// included, until it settles or the quit event comes.
+struct AttemptEnd {
+    bool exited; // the quit event came: the program would end here
+    Outcome outcome;
+};
+AttemptEnd run_attempt();
+// One tick of the attempt under way, stepped as the native loop does, through the pause when
+// the tick asks for one; the step's result (STEP_EXIT for the quit event). The pacer's wait
+// after a drawn frame is left out. A quit of the level leaves game.screen on the title.
+StepResult run_tick_of_attempt();
+// Shows the message screen that follows outcome and steps it as the native loop does until it
+// answers: true to play (the next attempt has begun), false to leave.
+bool run_message_screen(Outcome outcome);
+// A fresh attempt at level 1 under way, as the tests of one tick's input need.
+void begin_test_attempt();
 
 // Puts the scripted clock behind the seam, fresh; the game's defaults come back in reset_seam.
 void use_scripted_clock();

@@ -1,4 +1,5 @@
-// Input mapping: events queued with SDL_PushEvent and drained by read_input.
+// Input mapping: events queued with SDL_PushEvent and drained by the attempt's read_input,
+// the pause and the message screens.
 #include <csignal>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "SDL_mixer.h"
+#include "flow/pacer.h"
 #include "flow/play.h"
 #include "flow/screens.h"
 #include "gfx/display.h"
@@ -26,11 +28,11 @@ class InputTest : public testing::Test {
     void SetUp() override
     {
         discard_events();
-        clear_input_flags();
-        clear_joystick_state();
-        volume = VOLUME_MAX;
         use_scripted_clock();
         scripted.step = 0;
+        begin_test_attempt();
+        clear_joystick_state();
+        volume = VOLUME_MAX;
     }
     void TearDown() override
     {
@@ -87,12 +89,12 @@ TEST_F(InputTest, KeyboardAndJoystickWriteTheDirectionBitsInTheirOwnWays)
     };
     for (const FlagsCase &c : cases) {
         SCOPED_TRACE(c.name);
-        clear_input_flags();
+        clear_held_directions();
         clear_joystick_state();
         for (const SDL_Event &e : c.events)
             ASSERT_TRUE(push_event(e));
-        EXPECT_EQ(read_input(), c.flags);
-        EXPECT_EQ(InputFlags, c.flags);
+        EXPECT_EQ(read_input(game), PLAY_ON);
+        EXPECT_EQ(held_directions, c.flags);
         EXPECT_TRUE(scripted.sleeps.empty());
     }
 }
@@ -100,10 +102,13 @@ TEST_F(InputTest, KeyboardAndJoystickWriteTheDirectionBitsInTheirOwnWays)
 TEST_F(InputTest, WithNoEventTheHeldDirectionsStay)
 {
     ASSERT_TRUE(push_events({key_down(SDLK_LEFT), button_down(JOY_UP)}));
-    EXPECT_EQ(read_input(), INPUT_UP);
+    read_input(game);
+    EXPECT_EQ(held_directions, INPUT_UP);
     ASSERT_TRUE(push_events({key_down(SDLK_RIGHT)}));
-    EXPECT_EQ(read_input(), INPUT_UP | INPUT_RIGHT);
-    EXPECT_EQ(read_input(), INPUT_UP | INPUT_RIGHT);
+    read_input(game);
+    EXPECT_EQ(held_directions, INPUT_UP | INPUT_RIGHT);
+    EXPECT_EQ(read_input(game), PLAY_ON);
+    EXPECT_EQ(held_directions, INPUT_UP | INPUT_RIGHT);
 }
 
 TEST_F(InputTest, EachDpadButtonOwnsTheCellOfItsDirection)
@@ -117,13 +122,13 @@ TEST_F(InputTest, EachDpadButtonOwnsTheCellOfItsDirection)
     for (const auto &c : cells) {
         SCOPED_TRACE(c.button);
         clear_joystick_state();
-        set_joystick_button(button_down(c.button), 1);
+        set_joystick_button(button_down(c.button), true);
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
                 EXPECT_EQ(joystick_held[dy + 1][dx + 1], dx == c.dx && dy == c.dy)
                     << dx << "," << dy;
-        set_joystick_button(button_up(c.button), 0);
-        EXPECT_EQ(joystick_held[c.dy + 1][c.dx + 1], 0);
+        set_joystick_button(button_up(c.button), false);
+        EXPECT_FALSE(joystick_held[c.dy + 1][c.dx + 1]);
     }
 }
 
@@ -132,15 +137,15 @@ TEST_F(InputTest, ButtonsWithoutAFunctionLeaveTheHeldStateAlone)
     for (int b : {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}) {
         SCOPED_TRACE(b);
         clear_joystick_state();
-        set_joystick_button(button_down(JOY_LEFT), 1);
-        set_joystick_button(button_down(b), 1);
-        set_joystick_button(button_up(b), 0);
+        set_joystick_button(button_down(JOY_LEFT), true);
+        set_joystick_button(button_down(b), true);
+        set_joystick_button(button_up(b), false);
         int held = 0;
         for (auto &row : joystick_held)
-            for (int cell : row)
+            for (bool cell : row)
                 held += cell;
         EXPECT_EQ(held, 1);
-        EXPECT_EQ(joystick_held[1][0], 1);
+        EXPECT_TRUE(joystick_held[1][0]);
     }
 }
 
@@ -148,7 +153,7 @@ TEST_F(InputTest, DiagonalsFoldIntoTheFourDirections)
 {
     const struct {
         std::vector<int> held;
-        int up, down, left, right;
+        bool up, down, left, right;
     } cases[] = {
         {{}, 0, 0, 0, 0},
         {{JOY_UP}, 1, 0, 0, 0},
@@ -174,16 +179,14 @@ TEST_F(InputTest, DiagonalsFoldIntoTheFourDirections)
         clear_joystick_state();
         std::string name;
         for (int b : c.held) {
-            set_joystick_button(button_down(b), 1);
+            set_joystick_button(button_down(b), true);
             name += std::to_string(b) + " ";
         }
         SCOPED_TRACE("held: " + name);
-        EXPECT_EQ(joystick_direction(1), c.up);
-        EXPECT_EQ(joystick_direction(2), c.down);
-        EXPECT_EQ(joystick_direction(3), c.left);
-        EXPECT_EQ(joystick_direction(4), c.right);
-        EXPECT_EQ(joystick_direction(0), 0);
-        EXPECT_EQ(joystick_direction(5), 0);
+        EXPECT_EQ(joystick_direction(DPAD_UP), c.up);
+        EXPECT_EQ(joystick_direction(DPAD_DOWN), c.down);
+        EXPECT_EQ(joystick_direction(DPAD_LEFT), c.left);
+        EXPECT_EQ(joystick_direction(DPAD_RIGHT), c.right);
     }
 }
 
@@ -210,7 +213,7 @@ TEST_F(InputTest, VolumeButtonsWorkDuringPlay)
     volume = 50;
     ASSERT_TRUE(push_events(
         {button_down(JOY_VOLUME_DOWN), button_up(JOY_VOLUME_DOWN), button_down(JOY_VOLUME_DOWN)}));
-    read_input();
+    read_input(game);
     EXPECT_EQ(volume, 30);
     EXPECT_EQ(Mix_VolumeMusic(-1), 30);
 }
@@ -233,30 +236,40 @@ TEST_F(InputTest, AQuitInTheSameDrainCancelsThePauseInEitherOrder)
         SCOPED_TRACE(testing::Message() << "first event type " << int(drain[0].type));
         for (const SDL_Event &e : drain)
             ASSERT_TRUE(push_event(e));
-        EXPECT_EQ(read_input(), -1);
+        EXPECT_EQ(read_input(game), PLAY_QUIT_LEVEL);
         // No pause ran: the pause sleeps before every drain.
         EXPECT_TRUE(scripted.sleeps.empty());
     }
 }
 
+constexpr int QUITS = -1; // the attempt ends on the title instead
+
 struct PauseCase {
     const char *name;
     SDL_Event request;
     std::vector<std::vector<SDL_Event>> during; // queued at each sleep of the pause
-    int result;
+    int result;                                 // the directions the tick pushes, or QUITS
 };
+
+// The tick that asked for the pause, run through it: QUITS when it quit the level, else the
+// directions it pushed.
+int tick_through_pause()
+{
+    run_tick_of_attempt();
+    return game.screen == SCREEN_TITLE ? QUITS : held_directions;
+}
 
 TEST_F(InputTest, ThePauseWaitsForResumeOrQuit)
 {
     const PauseCase cases[] = {
         {"space resumes", key_down(SDLK_SPACE), {{key_down(SDLK_SPACE)}}, INPUT_RIGHT},
-        {"escape quits", key_down(SDLK_SPACE), {{key_down(SDLK_ESCAPE)}}, -1},
+        {"escape quits", key_down(SDLK_SPACE), {{key_down(SDLK_ESCAPE)}}, QUITS},
         {"action button resumes", button_down(JOY_ACTION), {{button_down(JOY_ACTION)}}, 0},
-        {"quit button quits", button_down(JOY_ACTION), {{button_down(JOY_QUIT)}}, -1},
+        {"quit button quits", button_down(JOY_ACTION), {{button_down(JOY_QUIT)}}, QUITS},
         {"a resume then a quit in one drain quits",
          key_down(SDLK_SPACE),
          {{key_down(SDLK_SPACE), key_down(SDLK_ESCAPE)}},
-         -1},
+         QUITS},
         {"a quiet drain keeps waiting",
          key_down(SDLK_SPACE),
          {{},
@@ -269,7 +282,7 @@ TEST_F(InputTest, ThePauseWaitsForResumeOrQuit)
         use_scripted_clock();
         scripted.step = 0;
         scripted.ms = 5000;
-        clear_input_flags();
+        begin_test_attempt();
         clear_joystick_state();
         // The d-pad starts idle, so the result shows whether the held arrow survived.
         if (c.request.type == SDL_KEYDOWN) {
@@ -289,7 +302,7 @@ TEST_F(InputTest, ThePauseWaitsForResumeOrQuit)
             }
             ++sleeps_seen;
         };
-        EXPECT_EQ(take_input(), c.result);
+        EXPECT_EQ(tick_through_pause(), c.result);
         EXPECT_EQ(scripted.sleeps, std::vector<Uint32>(c.during.size(), 10));
         EXPECT_GT(banner_pixels, 0);
         SDL_Rect whole = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
@@ -299,19 +312,22 @@ TEST_F(InputTest, ThePauseWaitsForResumeOrQuit)
     }
 }
 
-TEST_F(InputTest, WhilePausedVolumeAndScreenshotsDoNothing)
+TEST_F(InputTest, WhilePausedDirectionsVolumeAndScreenshotsDoNothing)
 {
     std::string folder = make_temp_dir();
     std::string home = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(folder.c_str()), 0);
     volume = 50;
-    ASSERT_TRUE(push_events({button_down(JOY_ACTION)}));
+    ASSERT_TRUE(push_events({key_down(SDLK_UP), button_down(JOY_ACTION)}));
+    // The button rewrites the arrow's bit from the idle d-pad, so play resumes with nothing held
+    // unless the pause let something through.
     scripted.on_sleep = [] {
-        push_events({key_down(SDLK_F2), button_down(JOY_VOLUME_UP), button_down(JOY_VOLUME_DOWN),
-                     key_down(SDLK_RETURN), key_down(SDLK_SPACE)});
+        push_events({key_down(SDLK_LEFT), key_down(SDLK_F2), button_down(JOY_VOLUME_UP),
+                     button_down(JOY_DOWN), key_down(SDLK_RETURN), key_down(SDLK_SPACE)});
     };
-    EXPECT_EQ(take_input(), 0);
+    EXPECT_EQ(tick_through_pause(), 0);
     EXPECT_EQ(volume, 50);
+    EXPECT_FALSE(joystick_held[2][1]);
     EXPECT_TRUE(screenshots_here().empty());
     EXPECT_EQ(chdir(home.c_str()), 0);
     remove_tree(folder);
@@ -319,30 +335,36 @@ TEST_F(InputTest, WhilePausedVolumeAndScreenshotsDoNothing)
 
 struct HeldCase {
     const char *name;
-    std::vector<SDL_Event> before; // during play, the last event asks for the pause
-    std::vector<SDL_Event> paused; // while paused, before the resume
-    int resumed;                   // the directions the first tick after the pause pushes
+    std::vector<SDL_Event> before; // during play, ending with what leaves play
+    std::vector<SDL_Event> away;   // in the pause or on the message screen
+    std::vector<SDL_Event> after;  // in play again
+    int held;                      // the directions the first tick back in play pushes
 };
 
-// The held directions follow the keys and the d-pad through the pause, as they would in play.
-TEST_F(InputTest, DirectionsPressedOrReleasedWhilePausedCountAfterIt)
+// Neither the pause nor a message screen touches the held state: a direction let go there
+// still counts as held until it is pressed and let go again in play.
+TEST_F(InputTest, DirectionsLetGoAwayFromPlayStayHeld)
 {
-    const HeldCase cases[] = {
-        {"an arrow let go", {key_down(SDLK_LEFT), key_down(SDLK_SPACE)}, {key_up(SDLK_LEFT)}, 0},
-        {"an arrow pressed", {key_down(SDLK_SPACE)}, {key_down(SDLK_DOWN)}, INPUT_DOWN},
-        {"a d-pad button let go",
+    const HeldCase in_the_pause[] = {
+        {"an arrow",
+         {key_down(SDLK_LEFT), key_down(SDLK_SPACE)},
+         {key_up(SDLK_LEFT)},
+         {},
+         INPUT_LEFT},
+        {"a d-pad button",
          {button_down(JOY_LEFT), key_down(SDLK_SPACE)},
          {button_up(JOY_LEFT)},
+         {},
+         INPUT_LEFT},
+        {"an arrow pressed and let go again in play",
+         {key_down(SDLK_LEFT), key_down(SDLK_SPACE)},
+         {key_up(SDLK_LEFT)},
+         {key_down(SDLK_LEFT), key_up(SDLK_LEFT)},
          0},
-        {"a d-pad button pressed", {key_down(SDLK_SPACE)}, {button_down(JOY_DOWN)}, INPUT_DOWN},
-        {"other buttons leave a held arrow alone",
-         {key_down(SDLK_RIGHT), key_down(SDLK_SPACE)},
-         {button_down(9), button_up(9), button_up(JOY_ACTION)},
-         INPUT_RIGHT},
     };
-    for (const HeldCase &c : cases) {
+    for (const HeldCase &c : in_the_pause) {
         SCOPED_TRACE(c.name);
-        clear_input_flags();
+        begin_test_attempt();
         clear_joystick_state();
         for (const SDL_Event &e : c.before)
             ASSERT_TRUE(push_event(e));
@@ -351,26 +373,28 @@ TEST_F(InputTest, DirectionsPressedOrReleasedWhilePausedCountAfterIt)
             if (queued)
                 return;
             queued = true;
-            for (const SDL_Event &e : c.paused)
+            for (const SDL_Event &e : c.away)
                 push_event(e);
             push_event(key_down(SDLK_SPACE));
         };
-        EXPECT_EQ(take_input(), c.resumed);
-        EXPECT_EQ(take_input(), c.resumed) << "the next tick must push the same";
+        tick_through_pause();
+        for (const SDL_Event &e : c.after)
+            ASSERT_TRUE(push_event(e));
+        EXPECT_EQ(tick_through_pause(), c.held);
     }
-}
-
-// A d-pad button let go on a message screen no longer counts as held in the next attempt.
-TEST_F(InputTest, ADpadButtonLetGoOnAMessageScreenIsReleased)
-{
+    scripted.on_sleep = nullptr;
+    // A d-pad button let go on a message screen is still held in the next attempt: a new
+    // attempt forgets the held directions, but the next button event brings them back.
+    begin_test_attempt();
+    clear_joystick_state();
     ASSERT_TRUE(push_events({button_down(JOY_LEFT)}));
-    EXPECT_EQ(read_input(), INPUT_LEFT);
+    EXPECT_EQ(tick_through_pause(), INPUT_LEFT);
     ASSERT_TRUE(push_events({button_up(JOY_LEFT), button_down(JOY_DOWN), key_down(SDLK_SPACE)}));
-    EXPECT_EQ(show_message_screen(OUTCOME_LIFE_LOST), 1);
-    clear_input_flags();
-    // Any button event during play rewrites the directions from the d-pad's held state.
+    EXPECT_TRUE(run_message_screen({OUTCOME_LIFE_LOST, 0}));
+    EXPECT_EQ(held_directions, 0);
     ASSERT_TRUE(push_events({button_down(9)}));
-    EXPECT_EQ(read_input(), 0) << "a press on the message screen must not count either";
+    EXPECT_EQ(tick_through_pause(), INPUT_LEFT)
+        << "the release on the message screen must not count, nor the press";
 }
 
 TEST_F(InputTest, F2SavesAScreenshotDuringPlay)
@@ -379,80 +403,54 @@ TEST_F(InputTest, F2SavesAScreenshotDuringPlay)
     std::string home = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(folder.c_str()), 0);
     ASSERT_TRUE(push_events({key_down(SDLK_F2), key_up(SDLK_F2), key_down(SDLK_F2)}));
-    read_input();
+    read_input(game);
     EXPECT_EQ(screenshots_here().size(), 2u);
     EXPECT_EQ(chdir(home.c_str()), 0);
     remove_tree(folder);
 }
 
-// A folder both the test and its re-run death-test child can find.
-std::string shared_folder(const char *variable)
+// The screenshots the events drained in a fresh folder took.
+size_t screenshots_taken_by(const std::function<void()> &drain)
 {
-    if (const char *known = getenv(variable))
-        return known;
-    std::string made = make_temp_dir();
-    setenv(variable, made.c_str(), 1);
-    return made;
+    std::string folder = make_temp_dir();
+    std::string home = std::filesystem::current_path().string();
+    EXPECT_EQ(chdir(folder.c_str()), 0);
+    drain();
+    size_t shots = screenshots_here().size();
+    EXPECT_EQ(chdir(home.c_str()), 0);
+    remove_tree(folder);
+    return shots;
 }
 
-TEST_F(InputTest, TheQuitEventEndsTheProcessAfterTheEventsAheadOfIt)
+// The quit event ends the drain at once: the program then ends, through the entry point.
+TEST_F(InputTest, TheQuitEventEndsPlayAfterTheEventsAheadOfIt)
 {
-    std::string folder = shared_folder("QUILLVEX_FLOW_QUIT_FOLDER");
-    EXPECT_EXIT(
-        {
-            if (chdir(folder.c_str()) != 0)
-                abort();
-            push_events({key_down(SDLK_LEFT), button_down(JOY_RIGHT), key_down(SDLK_F2),
-                         quit_event(), key_down(SDLK_F2)});
-            read_input();
-        },
-        testing::ExitedWithCode(0), "");
-    std::vector<std::string> shots;
-    std::string home = std::filesystem::current_path().string();
-    ASSERT_EQ(chdir(folder.c_str()), 0);
-    shots = screenshots_here();
-    EXPECT_EQ(chdir(home.c_str()), 0);
-    EXPECT_EQ(shots.size(), 1u)
-        << "the screenshot ahead of the quit must be taken, the one behind not";
-    remove_tree(folder);
-    unsetenv("QUILLVEX_FLOW_QUIT_FOLDER");
+    size_t shots = screenshots_taken_by([] {
+        push_events({key_down(SDLK_LEFT), button_down(JOY_RIGHT), key_down(SDLK_F2), quit_event(),
+                     key_down(SDLK_F2)});
+        EXPECT_EQ(read_input(game), PLAY_EXIT);
+    });
+    EXPECT_EQ(shots, 1u) << "the screenshot ahead of the quit must be taken, the one behind not";
+    EXPECT_EQ(pending_events(), 1) << "the rest stays queued for the next drain";
 }
 
 TEST_F(InputTest, SigtermBecomesAQuitBehindTheEventsAlreadyQueued)
 {
-    std::string folder = shared_folder("QUILLVEX_FLOW_SIGNAL_FOLDER");
-    EXPECT_EXIT(
-        {
-            if (chdir(folder.c_str()) != 0)
-                abort();
-            push_events({key_down(SDLK_F2)});
-            raise(SIGTERM);
-            read_input();
-            abort(); // the signal must have ended the process inside read_input
-        },
-        testing::ExitedWithCode(0), "");
-    std::string home = std::filesystem::current_path().string();
-    ASSERT_EQ(chdir(folder.c_str()), 0);
-    std::vector<std::string> shots = screenshots_here();
-    EXPECT_EQ(chdir(home.c_str()), 0);
-    EXPECT_EQ(shots.size(), 1u) << "the screenshot queued before the signal must be taken";
-    remove_tree(folder);
-    unsetenv("QUILLVEX_FLOW_SIGNAL_FOLDER");
+    size_t shots = screenshots_taken_by([] {
+        push_events({key_down(SDLK_F2)});
+        raise(SIGTERM);
+        EXPECT_EQ(read_input(game), PLAY_EXIT);
+    });
+    EXPECT_EQ(shots, 1u) << "the screenshot queued before the signal must be taken";
 }
 
 TEST_F(InputTest, TheQuitEventEndsThePause)
 {
-    EXPECT_EXIT(
-        {
-            push_events({key_down(SDLK_SPACE)});
-            scripted.on_sleep = [] {
-                push_events({key_down(SDLK_DOWN), quit_event(), key_down(SDLK_SPACE)});
-            };
-            take_input();
-            // Reached only if the quit was ignored.
-            exit(3);
-        },
-        testing::ExitedWithCode(0), "");
+    push_events({key_down(SDLK_SPACE)});
+    scripted.on_sleep = [] {
+        push_events({key_down(SDLK_DOWN), quit_event(), key_down(SDLK_SPACE)});
+    };
+    EXPECT_EQ(run_tick_of_attempt(), STEP_EXIT);
 }
 
 TEST_F(InputTest, AFloodOfEventsNeitherLosesTheQuitNorStopsTheDrain)
@@ -461,7 +459,7 @@ TEST_F(InputTest, AFloodOfEventsNeitherLosesTheQuitNorStopsTheDrain)
     for (int batch = 0; batch < 40; ++batch) {
         for (int k = 0; k < 126; ++k)
             ASSERT_TRUE(push_event(flood.next()));
-        ASSERT_NE(read_input(), -1) << "batch " << batch;
+        ASSERT_EQ(read_input(game), PLAY_ON) << "batch " << batch;
         ASSERT_EQ(pending_events(), 0) << "the drain stopped early in batch " << batch;
     }
     for (int k = 0; k < 100; ++k)
@@ -469,33 +467,29 @@ TEST_F(InputTest, AFloodOfEventsNeitherLosesTheQuitNorStopsTheDrain)
     ASSERT_TRUE(push_events({key_down(SDLK_ESCAPE)}));
     for (int k = 0; k < 25; ++k)
         ASSERT_TRUE(push_event(flood.next()));
-    EXPECT_EQ(read_input(), -1);
+    EXPECT_EQ(read_input(game), PLAY_QUIT_LEVEL);
     EXPECT_EQ(pending_events(), 0);
     // Everything released again: nothing of the flood sticks.
     ASSERT_TRUE(
         push_events({key_up(SDLK_UP), key_up(SDLK_DOWN), key_up(SDLK_LEFT), key_up(SDLK_RIGHT)}));
     for (int b = 0; b < 8; ++b)
         ASSERT_TRUE(push_event(button_up(b)));
-    EXPECT_EQ(read_input(), 0);
+    EXPECT_EQ(read_input(game), PLAY_ON);
+    EXPECT_EQ(held_directions, 0);
 }
 
-TEST_F(InputTest, AQuitEventBehindAFullQueueStillEndsTheProcess)
+TEST_F(InputTest, AQuitEventBehindAFullQueueStillEndsPlay)
 {
-    EXPECT_EXIT(
-        {
-            EventFlood flood(20240601);
-            for (int batch = 0; batch < 20; ++batch) {
-                for (int k = 0; k < 126; ++k)
-                    push_event(flood.next());
-                read_input();
-            }
-            for (int k = 0; k < 126; ++k)
-                push_event(flood.next());
-            push_event(quit_event());
-            read_input();
-            exit(3);
-        },
-        testing::ExitedWithCode(0), "");
+    EventFlood flood(20240601);
+    for (int batch = 0; batch < 20; ++batch) {
+        for (int k = 0; k < 126; ++k)
+            push_event(flood.next());
+        read_input(game);
+    }
+    for (int k = 0; k < 126; ++k)
+        push_event(flood.next());
+    push_event(quit_event());
+    EXPECT_EQ(read_input(game), PLAY_EXIT);
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 
 #include "base/random.h"
 #include "base/sound.h"
+#include "flow/pacer.h"
 #include "flow/play.h"
-#include "flow/screens.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
 #include "harness.h"
@@ -18,7 +18,6 @@
 #include "sim/levels.h"
 #include "sim/rules.h"
 #include "sim/world.h"
-#include "support/sound_recorder.h"
 #include "gtest/gtest.h"
 
 namespace {
@@ -35,7 +34,7 @@ TEST(FramePacer, LatenessBecomesSkippedFramesRoundedToTheNearestTick)
         scripted.ms = 1000;
         pacer_start();
         scripted.ms = 1000 + TICK_MS + c.late_ms;
-        EXPECT_EQ(pacer_wait(), c.skipped);
+        EXPECT_EQ(pacer_wait().frames_to_skip, c.skipped);
         // Lateness is never carried over: the next tick gets a full 16 ms from now.
         EXPECT_EQ(pacer_remaining(), TICK_MS);
     }
@@ -48,11 +47,12 @@ TEST(FramePacer, LatenessBecomesSkippedFramesRoundedToTheNearestTick)
 TEST(FramePacer, SleepsAsFarAsTheSleepIsPreciseThenSpinsToTheDeadline)
 {
     const struct {
-        int precise, remaining;
+        bool precise;
+        int remaining;
         std::vector<Uint32> sleeps;
-    } cases[] = {{0, 36, {36}}, {0, 21, {21}}, {0, 20, {}},  {0, 3, {}},
-                 {1, 16, {15}}, {1, 8, {7}},   {1, 2, {1}},  {1, 1, {}},
-                 {1, 0, {}},    {1, 20, {19}}, {1, 21, {21}}};
+    } cases[] = {{false, 36, {36}}, {false, 21, {21}}, {false, 20, {}}, {false, 3, {}},
+                 {true, 16, {15}},  {true, 8, {7}},    {true, 2, {1}},  {true, 1, {}},
+                 {true, 0, {}},     {true, 20, {19}},  {true, 21, {21}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "precise " << c.precise << ", " << c.remaining);
         sleep_is_precise = c.precise;
@@ -64,7 +64,7 @@ TEST(FramePacer, SleepsAsFarAsTheSleepIsPreciseThenSpinsToTheDeadline)
         scripted.on_read = [&] {
             last_read = scripted.ms;
         };
-        EXPECT_EQ(pacer_wait(), 0);
+        EXPECT_EQ(pacer_wait().frames_to_skip, 0);
         EXPECT_EQ(scripted.sleeps, c.sleeps);
         EXPECT_GE(last_read, 500u + TICK_MS);
     }
@@ -72,9 +72,9 @@ TEST(FramePacer, SleepsAsFarAsTheSleepIsPreciseThenSpinsToTheDeadline)
     scripted.step = 0;
     pacer_start();
     scripted.ms += TICK_MS + 24;
-    EXPECT_EQ(pacer_wait(), 2) << "a late tick skips frames without sleeping";
+    EXPECT_EQ(pacer_wait().frames_to_skip, 2) << "a late tick skips frames without sleeping";
     EXPECT_TRUE(scripted.sleeps.empty());
-    sleep_is_precise = 0;
+    sleep_is_precise = false;
     reset_seam();
 }
 
@@ -82,8 +82,8 @@ TEST(FramePacer, SleepCountsAsPreciseOnlyWhereAMillisecondTakesAboutOne)
 {
     const struct {
         Uint32 extra_per_sleep; // how much longer than asked each sleep takes
-        int precise;
-    } cases[] = {{0, 1}, {1, 1}, {2, 0}, {9, 0}};
+        bool precise;
+    } cases[] = {{0, true}, {1, true}, {2, false}, {9, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.extra_per_sleep);
         use_scripted_clock();
@@ -97,7 +97,7 @@ TEST(FramePacer, SleepCountsAsPreciseOnlyWhereAMillisecondTakesAboutOne)
         for (Uint32 ms : scripted.sleeps)
             EXPECT_EQ(ms, 1u);
     }
-    sleep_is_precise = 0;
+    sleep_is_precise = false;
     reset_seam();
 }
 
@@ -117,7 +117,7 @@ class TickWatch {
 
     void on_read()
     {
-        const Actor &p = world.player;
+        const Actor &p = game.world.player;
         if (!started_) {
             // The first reading is the set-up's, with the level freshly loaded.
             started_ = true;
@@ -143,23 +143,23 @@ class PlayTest : public testing::Test {
     {
         discard_events();
         use_scripted_clock();
-        clear_recorded_sounds();
+        played_sounds.clear();
         clear_joystick_state();
     }
     void TearDown() override
     {
         reset_seam();
         discard_events();
-        level = 1;
-        lives = START_LIVES;
     }
 
-    int play(int at_level, int with_lives, uint32_t seed)
+    Outcome play(int at_level, int with_lives, uint32_t seed)
     {
-        level = at_level;
-        lives = with_lives;
-        init_genrand(seed);
-        return play_level();
+        game.level = at_level;
+        game.lives = with_lives;
+        init_genrand(game.world.random, seed);
+        AttemptEnd end = run_attempt();
+        EXPECT_FALSE(end.exited);
+        return end.outcome;
     }
 };
 
@@ -167,7 +167,7 @@ class PlayTest : public testing::Test {
 std::vector<int> loop_sounds()
 {
     std::vector<int> kept;
-    for (int id : recorded_sounds())
+    for (int id : played_sounds)
         if (id == SOUND_BALL || id == SOUND_TICK || id == SOUND_TIMEUP)
             kept.push_back(id);
     return kept;
@@ -192,7 +192,7 @@ struct OutcomeCase {
     int level, lives;
     uint32_t seed;
     Twist twist;
-    int outcome; // 1 stands for any won outcome, checked as 1 to 59
+    OutcomeKind outcome; // a win is also checked for 1 to 59 seconds left
     int level_after, lives_after;
     std::vector<int> sounds;
 };
@@ -200,13 +200,13 @@ struct OutcomeCase {
 TEST_F(PlayTest, AttemptsSettleIntoLevelLivesAndOutcome)
 {
     const OutcomeCase cases[] = {
-        {"win to a prime level", 1, 9, 1, PLAIN, 1, 2, 9, {}},
-        {"win to level 3", 2, 9, 3, PLAIN, 1, 3, 9, {}},
-        {"win to level 4 adds a life", 3, 9, 61, PLAIN, 1, 4, 10, {}},
-        {"win to level 6 adds a life", 5, 20, 19, PLAIN, 1, 6, 21, {}},
-        {"win to level 8 adds two", 7, 9, 153, PLAIN, 1, 8, 11, {}},
-        {"win to level 8 stops at 45", 7, 44, 153, PLAIN, 1, 8, 45, {}},
-        {"win to level 12 at the cap", 11, 45, 157, PLAIN, 1, 12, 45, {}},
+        {"win to a prime level", 1, 9, 1, PLAIN, OUTCOME_WON, 2, 9, {}},
+        {"win to level 3", 2, 9, 3, PLAIN, OUTCOME_WON, 3, 9, {}},
+        {"win to level 4 adds a life", 3, 9, 61, PLAIN, OUTCOME_WON, 4, 10, {}},
+        {"win to level 6 adds a life", 5, 20, 19, PLAIN, OUTCOME_WON, 6, 21, {}},
+        {"win to level 8 adds two", 7, 9, 153, PLAIN, OUTCOME_WON, 8, 11, {}},
+        {"win to level 8 stops at 45", 7, 44, 153, PLAIN, OUTCOME_WON, 8, 45, {}},
+        {"win to level 12 at the cap", 11, 45, 157, PLAIN, OUTCOME_WON, 12, 45, {}},
         {"ball lost", 1, 9, 10, PLAIN, OUTCOME_LIFE_LOST, 1, 8, {SOUND_BALL}},
         {"last ball lost", 1, 1, 10, PLAIN, OUTCOME_TITLE, 1, 9, {SOUND_BALL}},
         {"time-out", 1, 9, 37, PLAIN, OUTCOME_LIFE_LOST, 1, 8, ten_ticks_then(SOUND_TIMEUP)},
@@ -241,13 +241,13 @@ TEST_F(PlayTest, AttemptsSettleIntoLevelLivesAndOutcome)
     for (const OutcomeCase &c : cases) {
         SCOPED_TRACE(c.name);
         use_scripted_clock();
-        clear_recorded_sounds();
+        played_sounds.clear();
         bool jumped = false;
         TickWatch watch;
         watch.at_tick = [&](int) {
             bool due =
-                (c.twist == TIME_RUNS_OUT_WHEN_THE_BALL_IS_LOST && !world.player.alive) ||
-                (c.twist == TIME_RUNS_OUT_WHEN_THE_LAST_ROBOT_GOES && world.robot_top == 0) ||
+                (c.twist == TIME_RUNS_OUT_WHEN_THE_BALL_IS_LOST && !game.world.player.alive) ||
+                (c.twist == TIME_RUNS_OUT_WHEN_THE_LAST_ROBOT_GOES && game.world.robot_top == 0) ||
                 c.twist == TIME_RUNS_OUT_ON_THE_FIRST_TICK;
             if (due && !jumped) {
                 scripted.ms += LEVEL_SECONDS * 1000;
@@ -255,21 +255,20 @@ TEST_F(PlayTest, AttemptsSettleIntoLevelLivesAndOutcome)
             }
         };
         watch.install();
-        int outcome = play(c.level, c.lives, c.seed);
-        if (c.outcome == 1) {
-            EXPECT_GE(outcome, 1);
-            EXPECT_LE(outcome, 59);
-        } else {
-            EXPECT_EQ(outcome, c.outcome);
+        Outcome outcome = play(c.level, c.lives, c.seed);
+        EXPECT_EQ(outcome.kind, c.outcome);
+        if (c.outcome == OUTCOME_WON) {
+            EXPECT_GE(outcome.seconds_left, 1);
+            EXPECT_LE(outcome.seconds_left, 59);
         }
-        EXPECT_EQ(level, c.level_after);
-        EXPECT_EQ(lives, c.lives_after);
+        EXPECT_EQ(game.level, c.level_after);
+        EXPECT_EQ(game.lives, c.lives_after);
         EXPECT_EQ(loop_sounds(), c.sounds);
         if (c.twist == TIME_RUNS_OUT_WHEN_THE_BALL_IS_LOST) {
-            EXPECT_FALSE(world.player.alive);
+            EXPECT_FALSE(game.world.player.alive);
         }
         if (c.twist == TIME_RUNS_OUT_WHEN_THE_LAST_ROBOT_GOES) {
-            EXPECT_EQ(world.robot_top, 0);
+            EXPECT_EQ(game.world.robot_top, 0);
         }
         EXPECT_TRUE(c.twist == PLAIN || jumped) << "the scripted moment never came";
     }
@@ -278,7 +277,9 @@ TEST_F(PlayTest, AttemptsSettleIntoLevelLivesAndOutcome)
 TEST_F(PlayTest, TheWonOutcomeIsTheTimeLeftOnTheClock)
 {
     // 1050 ticks of 17 ms, one of them spent reading input, leave 60 - 1050 * 16 / 1000 s.
-    EXPECT_EQ(play(1, 9, 1), 60 - 1050 * 16 / 1000);
+    Outcome won = play(1, 9, 1);
+    EXPECT_EQ(won.kind, OUTCOME_WON);
+    EXPECT_EQ(won.seconds_left, 60 - 1050 * 16 / 1000);
 }
 
 TEST_F(PlayTest, QuittingEndsTheGameSilently)
@@ -286,13 +287,13 @@ TEST_F(PlayTest, QuittingEndsTheGameSilently)
     const std::vector<SDL_Event> quits[] = {{key_down(SDLK_ESCAPE)}, {button_down(JOY_QUIT)}};
     for (const auto &quit : quits) {
         discard_events();
-        clear_recorded_sounds();
+        played_sounds.clear();
         for (const SDL_Event &e : quit)
             ASSERT_TRUE(push_event(e));
-        EXPECT_EQ(play(6, 3, 37), OUTCOME_TITLE);
-        EXPECT_EQ(level, 1);
-        EXPECT_EQ(lives, START_LIVES);
-        EXPECT_TRUE(recorded_sounds().empty());
+        EXPECT_EQ(play(6, 3, 37).kind, OUTCOME_TITLE);
+        EXPECT_EQ(game.level, 1);
+        EXPECT_EQ(game.lives, START_LIVES);
+        EXPECT_TRUE(played_sounds.empty());
     }
 }
 
@@ -302,9 +303,9 @@ TEST_F(PlayTest, QuittingFromThePauseEndsTheGame)
     scripted.on_sleep = [] {
         push_events({button_down(JOY_QUIT)});
     };
-    EXPECT_EQ(play(4, 5, 37), OUTCOME_TITLE);
-    EXPECT_EQ(level, 1);
-    EXPECT_EQ(lives, START_LIVES);
+    EXPECT_EQ(play(4, 5, 37).kind, OUTCOME_TITLE);
+    EXPECT_EQ(game.level, 1);
+    EXPECT_EQ(game.lives, START_LIVES);
     EXPECT_EQ(scripted.sleeps.size(), 1u);
 }
 
@@ -322,7 +323,7 @@ TEST_F(PlayTest, APauseOfAnyLengthLeavesTheClockAlone)
             push_events({key_down(SDLK_ESCAPE)});
     };
     watch.install();
-    EXPECT_EQ(play(1, 9, 37), OUTCOME_TITLE);
+    EXPECT_EQ(play(1, 9, 37).kind, OUTCOME_TITLE);
     EXPECT_EQ(scripted.sleeps.size(), 9000u);
     EXPECT_EQ(watch.ticks, 3);
     EXPECT_TRUE(loop_sounds().empty());
@@ -358,7 +359,7 @@ TEST_F(PlayTest, TheClockShowsTheWholeSecondsLeftAndTicksInTheLastTen)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown);
         use_scripted_clock();
-        clear_recorded_sounds();
+        played_sounds.clear();
         TickWatch watch;
         watch.at_tick = [&](int tick) {
             if (tick != 1)
@@ -367,7 +368,7 @@ TEST_F(PlayTest, TheClockShowsTheWholeSecondsLeftAndTicksInTheLastTen)
             push_events({key_down(SDLK_ESCAPE)});
         };
         watch.install();
-        EXPECT_EQ(play(1, 9, 37), OUTCOME_TITLE);
+        EXPECT_EQ(play(1, 9, 37).kind, OUTCOME_TITLE);
         EXPECT_EQ(right_panel_now(), right_panel_showing(c.shown));
         EXPECT_EQ(loop_sounds(), std::vector<int>(c.tick_sounds, SOUND_TICK));
     }
@@ -383,9 +384,54 @@ TEST_F(PlayTest, TheClockNeverShowsLessThanZero)
             scripted.ms += 88000;
     };
     watch.install();
-    EXPECT_EQ(play(1, 9, 37), OUTCOME_LIFE_LOST);
+    EXPECT_EQ(play(1, 9, 37).kind, OUTCOME_LIFE_LOST);
     EXPECT_EQ(right_panel_now(), right_panel_showing("0"));
     EXPECT_EQ(loop_sounds(), std::vector<int>{SOUND_TIMEUP});
+}
+
+// A stop of the whole process (SIGSTOP, a laptop's sleep) shows as a tick more than a second
+// late, found after the pacer's sleep (where a stopped process most likely was) or when the
+// pacer is reached. The gap is left off the clock as the pause is, and no frame is skipped for
+// it; a second or less late is ordinary lateness and counts.
+TEST_F(PlayTest, AStoppedProcessNeitherLosesTimeNorSkipsFrames)
+{
+    const struct {
+        bool in_sleep; // else during tick 1, after its clock was shown
+        Uint32 stopped_ms;
+        const char *shown; // on tick 3
+    } cases[] = {{true, 5000, "60"}, {true, 88000, "60"}, {true, STALL_MS + 2, "60"},
+                 {true, STALL_MS - 1, "59"}, {false, 5000, "60"}, {false, 88000, "60"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stopped_ms << (c.in_sleep ? " in sleep" : ""));
+        use_scripted_clock();
+        sleep_is_precise = true;
+        bool stopped = false;
+        scripted.on_sleep = [&] {
+            if (c.in_sleep && !stopped)
+                scripted.ms += c.stopped_ms;
+            stopped = true;
+        };
+        int skipped = -1;
+        TickWatch watch;
+        watch.at_tick = [&](int tick) {
+            if (tick == 1 && !c.in_sleep)
+                scripted.on_read = [&] {
+                    // The clock's reading is past: the stop comes before the frame is drawn.
+                    scripted.ms += c.stopped_ms;
+                    watch.install();
+                };
+            if (tick == 2)
+                skipped = game.attempt.frames_to_skip;
+            if (tick == 3)
+                push_events({key_down(SDLK_ESCAPE)});
+        };
+        watch.install();
+        EXPECT_EQ(play(1, 9, 37).kind, OUTCOME_TITLE);
+        EXPECT_EQ(watch.ticks, 3);
+        EXPECT_EQ(right_panel_now(), right_panel_showing(c.shown));
+        EXPECT_EQ(skipped, 0);
+    }
+    sleep_is_precise = false;
 }
 
 TEST_F(PlayTest, LateFramesAreMadeUpBySkippingDrawsNotTicks)
@@ -407,7 +453,7 @@ TEST_F(PlayTest, LateFramesAreMadeUpBySkippingDrawsNotTicks)
         ++readings;
         watch.on_read();
     };
-    EXPECT_EQ(play(1, 9, 37), OUTCOME_TITLE);
+    EXPECT_EQ(play(1, 9, 37).kind, OUTCOME_TITLE);
     ASSERT_EQ(watch.ticks, 30) << "every tick runs, drawn or not";
     // An undrawn tick reads the clock three times; a drawn one also checks and restarts the pacer.
     std::vector<int> undrawn;
@@ -437,7 +483,7 @@ TEST_F(PlayTest, HeldDirectionsArePushedUpDownLeftRight)
         watch.at_tick = [&](int tick) {
             if (tick != 1)
                 return;
-            history.assign(heading_history, heading_history + 4);
+            history.assign(game.world.heading_history, game.world.heading_history + 4);
             push_events({key_down(SDLK_ESCAPE)});
         };
         watch.install();
@@ -462,7 +508,7 @@ TEST_F(PlayTest, AFloodOfEventsEveryTickKeepsTheTicksAndTheQuit)
         all_queued = push_event(tick == 60 ? key_down(SDLK_ESCAPE) : flood.next()) && all_queued;
     };
     watch.install();
-    EXPECT_EQ(play(1, 9, 37), OUTCOME_TITLE);
+    EXPECT_EQ(play(1, 9, 37).kind, OUTCOME_TITLE);
     EXPECT_TRUE(all_queued);
     EXPECT_EQ(watch.ticks, 60) << "the quit queued on tick 60 ends the attempt on tick 61";
     EXPECT_EQ(ticks_left_undrained, 0);

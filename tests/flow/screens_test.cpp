@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "SDL_mixer.h"
-#include "flow/play.h"
+#include "flow/pacer.h"
 #include "flow/screens.h"
 #include "gfx/display.h"
 #include "harness.h"
@@ -28,54 +28,59 @@ class ScreensTest : public testing::Test {
 
 struct ScreenCase {
     const char *name;
-    int outcome;
+    Outcome outcome;
     std::vector<SDL_Event> events;
-    int answer;
+    MessageAnswer answer;
 };
+
+const Outcome TITLE = TITLE_OUTCOME;
+const Outcome LIFE_LOST = {OUTCOME_LIFE_LOST, 0};
+const Outcome WON = {OUTCOME_WON, 42};
+const MessageAnswer PLAY = ANSWER_PLAY;
+const MessageAnswer LEAVE = ANSWER_LEAVE;
 
 TEST_F(ScreensTest, AnswersThePlayersEvents)
 {
-    const int WON = 42;
     const ScreenCase cases[] = {
-        {"escape leaves the title", OUTCOME_TITLE, {key_down(SDLK_ESCAPE)}, 0},
-        {"space plays from the title", OUTCOME_TITLE, {key_down(SDLK_SPACE)}, 1},
-        {"return plays from the title", OUTCOME_TITLE, {key_down(SDLK_RETURN)}, 1},
-        {"action plays from the title", OUTCOME_TITLE, {button_down(JOY_ACTION)}, 1},
-        {"quit button leaves the title", OUTCOME_TITLE, {button_down(JOY_QUIT)}, 0},
-        {"quit event leaves the title", OUTCOME_TITLE, {quit_event()}, 0},
-        {"escape plays on after a lost life", OUTCOME_LIFE_LOST, {key_down(SDLK_ESCAPE)}, 1},
-        {"space plays on after a lost life", OUTCOME_LIFE_LOST, {key_down(SDLK_SPACE)}, 1},
-        {"quit button leaves after a lost life", OUTCOME_LIFE_LOST, {button_down(JOY_QUIT)}, 0},
-        {"quit event leaves after a lost life", OUTCOME_LIFE_LOST, {quit_event()}, 0},
-        {"escape plays on after a win", WON, {key_down(SDLK_ESCAPE)}, 1},
-        {"return plays on after a win", WON, {key_down(SDLK_RETURN)}, 1},
-        {"action plays on after a win", WON, {button_down(JOY_ACTION)}, 1},
-        {"quit button leaves after a win", WON, {button_down(JOY_QUIT)}, 0},
+        {"escape leaves the title", TITLE, {key_down(SDLK_ESCAPE)}, LEAVE},
+        {"space plays from the title", TITLE, {key_down(SDLK_SPACE)}, PLAY},
+        {"return plays from the title", TITLE, {key_down(SDLK_RETURN)}, PLAY},
+        {"action plays from the title", TITLE, {button_down(JOY_ACTION)}, PLAY},
+        {"quit button leaves the title", TITLE, {button_down(JOY_QUIT)}, LEAVE},
+        {"quit event leaves the title", TITLE, {quit_event()}, LEAVE},
+        {"escape plays on after a lost life", LIFE_LOST, {key_down(SDLK_ESCAPE)}, PLAY},
+        {"space plays on after a lost life", LIFE_LOST, {key_down(SDLK_SPACE)}, PLAY},
+        {"quit button leaves after a lost life", LIFE_LOST, {button_down(JOY_QUIT)}, LEAVE},
+        {"quit event leaves after a lost life", LIFE_LOST, {quit_event()}, LEAVE},
+        {"escape plays on after a win", WON, {key_down(SDLK_ESCAPE)}, PLAY},
+        {"return plays on after a win", WON, {key_down(SDLK_RETURN)}, PLAY},
+        {"action plays on after a win", WON, {button_down(JOY_ACTION)}, PLAY},
+        {"quit button leaves after a win", WON, {button_down(JOY_QUIT)}, LEAVE},
         {"releases and other keys and buttons are ignored",
-         OUTCOME_TITLE,
+         TITLE,
          {key_up(SDLK_SPACE), key_up(SDLK_ESCAPE), button_up(JOY_ACTION), button_up(JOY_QUIT),
           key_down(SDLK_a), key_down(SDLK_F2), key_down(SDLK_LEFT), button_down(JOY_LEFT),
           button_down(13), button_down(18), key_down(SDLK_ESCAPE)},
-         0},
+         LEAVE},
     };
     for (const ScreenCase &c : cases) {
         SCOPED_TRACE(c.name);
         discard_events();
         for (const SDL_Event &e : c.events)
             ASSERT_TRUE(push_event(e));
-        EXPECT_EQ(show_message_screen(c.outcome), c.answer);
+        EXPECT_EQ(answer_message_screen(c.outcome), c.answer);
     }
 }
 
 TEST_F(ScreensTest, EventsAfterTheAnswerStayQueuedAndNothingIsHeld)
 {
-    clear_input_flags();
+    clear_held_directions();
     clear_joystick_state();
     ASSERT_TRUE(push_events(
         {button_down(JOY_RIGHT), key_down(SDLK_UP), key_down(SDLK_SPACE), key_down(SDLK_ESCAPE)}));
-    EXPECT_EQ(show_message_screen(OUTCOME_LIFE_LOST), 1);
-    EXPECT_EQ(InputFlags, 0);
-    EXPECT_EQ(joystick_held[1][2], 0);
+    EXPECT_EQ(answer_message_screen(LIFE_LOST), ANSWER_PLAY);
+    EXPECT_EQ(held_directions, 0);
+    EXPECT_FALSE(joystick_held[1][2]);
     SDL_Event left;
     ASSERT_EQ(SDL_PollEvent(&left), 1);
     EXPECT_EQ(left.type, SDL_KEYDOWN);
@@ -86,15 +91,15 @@ TEST_F(ScreensTest, EventsAfterTheAnswerStayQueuedAndNothingIsHeld)
 TEST_F(ScreensTest, WherePreciseSleepIsAtHandAnEmptyQueueNaps)
 {
     use_scripted_clock();
-    sleep_is_precise = 1;
+    sleep_is_precise = true;
     discard_events();
     scripted.on_sleep = [] {
         if (scripted.sleeps.size() == 3)
             push_events({key_down(SDLK_RETURN)});
     };
-    EXPECT_EQ(show_message_screen(OUTCOME_LIFE_LOST), 1);
+    EXPECT_TRUE(run_message_screen(LIFE_LOST));
     EXPECT_EQ(scripted.sleeps, (std::vector<Uint32>{10, 10, 10}));
-    sleep_is_precise = 0;
+    sleep_is_precise = false;
     reset_seam();
 }
 
@@ -114,7 +119,7 @@ TEST_F(ScreensTest, VolumeButtonsChangeTheMusicAndKeepWaiting)
         for (int b : c.buttons)
             ASSERT_TRUE(push_event(button_down(b)));
         ASSERT_TRUE(push_event(button_down(JOY_ACTION)));
-        EXPECT_EQ(show_message_screen(OUTCOME_TITLE), 1);
+        EXPECT_EQ(answer_message_screen(TITLE), ANSWER_PLAY);
         EXPECT_EQ(volume, c.after);
         EXPECT_EQ(Mix_VolumeMusic(-1), c.after);
     }
@@ -124,10 +129,9 @@ TEST_F(ScreensTest, VolumeButtonsChangeTheMusicAndKeepWaiting)
 TEST_F(ScreensTest, BannersStandAloneOnTheTitleAndOverTheLastFrameOtherwise)
 {
     const struct {
-        int outcome;
+        Outcome outcome;
         const char *text;
-    } cases[] = {
-        {OUTCOME_TITLE, "QUILLVEX"}, {OUTCOME_LIFE_LOST, "YOU FAIL IT!"}, {7, "KICKTUSH!"}};
+    } cases[] = {{TITLE, "QUILLVEX"}, {LIFE_LOST, "YOU FAIL IT!"}, {WON, "KICKTUSH!"}};
     SDL_Rect whole = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -137,7 +141,8 @@ TEST_F(ScreensTest, BannersStandAloneOnTheTitleAndOverTheLastFrameOtherwise)
         SDL_FillRect(back, &block, SDL_MapRGB(back->format, 40, 40, 90));
         flush_full_screen();
         ASSERT_TRUE(push_event(key_down(SDLK_SPACE)));
-        ASSERT_EQ(show_message_screen(c.outcome), 1);
+        show_message_banner(c.outcome);
+        ASSERT_EQ(answer_message_screen(c.outcome), ANSWER_PLAY);
         SDL_Rect banner = banner_rect(c.text);
         int inside = differing_pixels(get_screen(), back, banner);
         EXPECT_GT(inside, banner.w * banner.h / 20);
@@ -153,7 +158,7 @@ TEST_F(ScreensTest, BannersStandAloneOnTheTitleAndOverTheLastFrameOtherwise)
                back->format->BytesPerPixel);
         SDL_UnlockSurface(back);
         // Only the title clears the picture away first.
-        EXPECT_EQ(at_block == background, c.outcome == OUTCOME_TITLE);
+        EXPECT_EQ(at_block == background, c.outcome.kind == OUTCOME_TITLE);
     }
 }
 

@@ -28,10 +28,8 @@
 #include "xvfb.h"
 #include "gtest/gtest.h"
 
-// The simulation's sounds are not this test's business.
-void play_sound(int)
-{
-}
+// The simulation this file draws, or whose random generator it draws from.
+static World world;
 
 namespace {
 
@@ -281,8 +279,8 @@ void play_attempt(Comparison &c, int level, uint32_t seed, int lives)
     std::vector<int> flags = script_for(level, seed);
     ASSERT_FALSE(flags.empty());
     std::string name = "level " + std::to_string(level);
-    init_genrand(seed);
-    load_level(level);
+    init_genrand(world.random, seed);
+    load_level(world, level);
     clear_back_buffer();
     ref_clear();
     print_panel(PANEL_LEFT, "LEVEL %d", level);
@@ -290,11 +288,11 @@ void play_attempt(Comparison &c, int level, uint32_t seed, int lives)
     draw_lives_panel(lives);
     ref_lives_panel(lives);
     ref_draw_world();
-    draw_world();
+    draw_world(world);
     compare_frame(c, name + " first frame");
     int seconds_shown = -1;
     for (size_t tick = 0; tick < flags.size(); ++tick) {
-        run_tick(flags[tick]);
+        run_tick(world, flags[tick]);
         int seconds = 60 - static_cast<int>(tick * 16 / 1000);
         if (seconds != seconds_shown) {
             print_panel(PANEL_RIGHT, "%d", seconds);
@@ -312,7 +310,7 @@ void play_attempt(Comparison &c, int level, uint32_t seed, int lives)
             compare_frame(c, when + " after the pause");
         }
         ref_draw_world();
-        draw_world();
+        draw_world(world);
         compare_frame(c, when);
     }
     EXPECT_TRUE(world.player.alive) << name << ": the script no longer keeps the ball alive";

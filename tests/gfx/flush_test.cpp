@@ -10,6 +10,9 @@
 #include "sim/world.h"
 #include "gtest/gtest.h"
 
+// The simulation this file draws, or whose random generator it draws from.
+static World world;
+
 namespace {
 
 SDL_Rect rect(int x, int y, int w, int h)

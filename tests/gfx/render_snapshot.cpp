@@ -15,6 +15,9 @@
 #include "sim/world.h"
 #include "xvfb.h"
 
+// The simulation this file draws, or whose random generator it draws from.
+static World world;
+
 // Stopped by static destruction, after SDL_Quit has let go of it.
 static std::unique_ptr<Xvfb> x_server;
 
@@ -53,12 +56,12 @@ int main(int argc, char **argv)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     init_video();
     init_fonts();
-    load_level(level);
+    load_level(world, level);
     launch_beside_ball();
     clear_back_buffer();
     print_panel(PANEL_LEFT, "LEVEL %d", level);
     draw_lives_panel(7);
     print_panel(PANEL_RIGHT, "%d", 60);
-    draw_world();
+    draw_world(world);
     return SDL_SaveBMP(get_screen(), out.c_str()) == 0 ? 0 : 1;
 }

@@ -8,6 +8,9 @@
 #include "sim/world.h"
 #include "gtest/gtest.h"
 
+// The simulation this file draws, or whose random generator it draws from.
+static World world;
+
 namespace {
 
 const Pixel BACKGROUND = {BACKGROUND_COLOR.r, BACKGROUND_COLOR.g, BACKGROUND_COLOR.b, false};
@@ -133,7 +136,7 @@ void set_up_box()
     for (int i = 0; i < GRID_SIZE; ++i) {
         for (int j = 0; j < GRID_SIZE; ++j) {
             bool border = i == 0 || j == 0 || i == GRID_SIZE - 1 || j == GRID_SIZE - 1;
-            world.walls[i + GRID_SIZE * j] = border ? 1 : 0;
+            world.walls[i + GRID_SIZE * j] = border ? CELL_WALL : CELL_FLOOR;
             world.dirty[i + GRID_SIZE * j] = 1;
         }
     }
@@ -142,7 +145,7 @@ void set_up_box()
     world.player = {0, 0, DIR_UP, 0};
 }
 
-void add_test_robot(int x, int y, int alive = 1)
+void add_test_robot(int x, int y, bool alive = true)
 {
     world.robots[world.robot_top++] = {x, y, DIR_UP, alive};
 }
@@ -170,7 +173,7 @@ std::vector<SDL_Rect> live_actor_rects()
 void draw_first_frame()
 {
     clear_back_buffer();
-    draw_world();
+    draw_world(world);
     reset_update_log();
 }
 
@@ -184,11 +187,11 @@ class MazeRendering : public ::testing::Test {
 
 TEST_F(MazeRendering, FirstFrameOfALevelPaintsEveryCellColumnByColumnThenTheActors)
 {
-    load_level(1);
+    load_level(world, 1);
     ASSERT_GT(world.robot_top, 0);
     ASSERT_TRUE(world.player.alive);
     clear_back_buffer();
-    draw_world();
+    draw_world(world);
 
     std::vector<SDL_Rect> expected = {rect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)};
     for (int i = 0; i < GRID_SIZE; ++i)
@@ -206,12 +209,12 @@ TEST_F(MazeRendering, FirstFrameOfALevelPaintsEveryCellColumnByColumnThenTheActo
 
 TEST_F(MazeRendering, SecondFrameWithNothingMovedListsOneRectanglePerLiveActor)
 {
-    load_level(51);
+    load_level(world, 51);
     ASSERT_GT(world.robot_top, 1);
     draw_first_frame();
     SDL_Surface *before = copy_surface(get_screen());
 
-    draw_world();
+    draw_world(world);
 
     EXPECT_EQ(update_log.update_rects_calls, 1);
     expect_rects(live_actor_rects(), update_log.last);
@@ -227,13 +230,13 @@ TEST_F(MazeRendering, MovedActorsHaveTheirOldCellsRepaintedInColumnOrder)
     draw_first_frame();
 
     // Marked before and after the move, as the simulation does.
-    mark_actor_dirty(world.robots[0]);
+    mark_actor_dirty(world, world.robots[0]);
     world.robots[0].x += 2;
-    mark_actor_dirty(world.robots[0]);
-    mark_actor_dirty(world.player);
+    mark_actor_dirty(world, world.robots[0]);
+    mark_actor_dirty(world, world.player);
     world.player.y -= 2;
-    mark_actor_dirty(world.player);
-    draw_world();
+    mark_actor_dirty(world, world.player);
+    draw_world(world);
 
     expect_rects({cell_rect(3, 3), cell_rect(4, 3), cell_rect(7, 6), cell_rect(7, 7),
                   actor_rect(world.robots[0]), actor_rect(world.player)},
@@ -249,17 +252,17 @@ TEST_F(MazeRendering, DrawWorldAllocatesNothing)
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "AddressSanitizer owns the allocator";
 #endif
-    load_level(51);
+    load_level(world, 51);
     draw_first_frame();
     world.discuses[0] = {60, 60, DIR_RIGHT, 1};
     world.discus_top = 1;
-    mark_actor_dirty(world.robots[0]);
+    mark_actor_dirty(world, world.robots[0]);
     world.robots[0].y += 2;
-    mark_actor_dirty(world.robots[0]);
+    mark_actor_dirty(world, world.robots[0]);
     allocations = 0;
     counting_allocations = true;
-    draw_world();
-    draw_world();
+    draw_world(world);
+    draw_world(world);
     counting_allocations = false;
     EXPECT_EQ(allocations, 0);
 }
@@ -349,7 +352,7 @@ TEST_F(MazeRendering, DeadSlotsAndSlotsAboveTheTopAreNotDrawn)
     world.player = {132, 132, DIR_UP, 0};
     draw_first_frame();
 
-    draw_world();
+    draw_world(world);
 
     expect_rects(
         {actor_rect(world.robots[0]), actor_rect(world.robots[2]), actor_rect(world.discuses[0])},

@@ -19,6 +19,10 @@
 #include "files.h"
 #include "gfx/display.h"
 #include "process.h"
+#include "sim/world.h"
+
+// The simulation this file draws, or whose random generator it draws from.
+static World world;
 
 namespace fs = std::filesystem;
 
@@ -44,7 +48,7 @@ int screenshot_in_child(const std::string &folder, rlim_t limit)
         struct rlimit cap = {limit, limit};
         if (setrlimit(RLIMIT_FSIZE, &cap) != 0)
             _exit(11);
-        save_screenshot();
+        save_screenshot(world.random);
         _exit(0);
     }
     int status = 0;

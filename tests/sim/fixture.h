@@ -5,6 +5,10 @@
 #include "sim/world.h"
 
 #include <initializer_list>
+#include <vector>
+
+// The simulation the tests work on, as the game's flow or the trace tool would own one.
+extern World world;
 
 // Empties the World and draws a maze from rows of '#' wall, '.' floor, '*' the ball facing
 // up, 'R' a robot facing up (slots in column-major order, as the levels number them).
@@ -21,3 +25,7 @@ constexpr int32_t centre(int32_t n)
 void place_ball(int32_t x, int32_t y, int32_t d);
 // Appends a robot centred at (x, y) facing d; returns its slot.
 int32_t place_robot(int32_t x, int32_t y, int32_t d);
+
+// The sounds w has recorded since they were last cleared (a tick starts by clearing them).
+std::vector<int> sounds_of(const World &w);
+void clear_sounds(World &w);

@@ -1,3 +1,4 @@
+#include "fixture.h"
 #include "sim/levels.h"
 #include "sim/world.h"
 
@@ -30,10 +31,10 @@ void dirty_up_the_world()
     world.discus_top = 12;
     world.discuses[0] = Actor{100, 100, DIR_LEFT, 1};
     world.turned = 1;
-    heading_history[0] = DIR_RIGHT;
-    heading_history[1] = DIR_DOWN;
-    heading_history[2] = DIR_LEFT;
-    heading_history[3] = DIR_UP;
+    world.heading_history[0] = DIR_RIGHT;
+    world.heading_history[1] = DIR_DOWN;
+    world.heading_history[2] = DIR_LEFT;
+    world.heading_history[3] = DIR_UP;
 }
 
 TEST(LoadLevel, EveryMapAndPass)
@@ -44,15 +45,15 @@ TEST(LoadLevel, EveryMapAndPass)
             int32_t level = map + 1 + LEVEL_COUNT * pass;
             SCOPED_TRACE(::testing::Message() << "level " << level);
             dirty_up_the_world();
-            load_level(level);
+            load_level(world, level);
 
             EXPECT_EQ(world.robot_top, MAP_TABLE[map].robots[pass < 5 ? pass : 5]);
             EXPECT_EQ(world.discus_top, 0);
             EXPECT_EQ(world.turned, 0);
-            EXPECT_EQ(heading_history[0], DIR_UP);
-            EXPECT_EQ(heading_history[1], DIR_LEFT);
-            EXPECT_EQ(heading_history[2], DIR_DOWN);
-            EXPECT_EQ(heading_history[3], DIR_RIGHT);
+            EXPECT_EQ(world.heading_history[0], DIR_UP);
+            EXPECT_EQ(world.heading_history[1], DIR_LEFT);
+            EXPECT_EQ(world.heading_history[2], DIR_DOWN);
+            EXPECT_EQ(world.heading_history[3], DIR_RIGHT);
             EXPECT_EQ(world.player.x, 24 * MAP_TABLE[map].start_column + 12);
             EXPECT_EQ(world.player.y, 24 * MAP_TABLE[map].start_row + 12);
             EXPECT_EQ(world.player.dir, DIR_UP);
@@ -109,13 +110,13 @@ TEST(LoadLevel, SlotOrderExamples)
         {51, 0, 1, 6}, {51, 14, 17, 2}, {61, 14, 17, 2},
     };
     for (const auto &c : cases) {
-        load_level(c.level);
+        load_level(world, c.level);
         EXPECT_EQ(world.robots[c.slot].x, 24 * c.column + 12)
             << "level " << c.level << " slot " << c.slot;
         EXPECT_EQ(world.robots[c.slot].y, 24 * c.row + 12)
             << "level " << c.level << " slot " << c.slot;
     }
-    load_level(1);
+    load_level(world, 1);
     EXPECT_EQ(world.player.x, 156);
     EXPECT_EQ(world.player.y, 36);
 }

@@ -3,7 +3,6 @@
 #include "fixture.h"
 #include "sim/levels.h"
 #include "sim/player.h"
-#include "support/sound_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,8 @@ namespace {
 
 std::vector<int32_t> history()
 {
-    return {heading_history[0], heading_history[1], heading_history[2], heading_history[3]};
+    return {world.heading_history[0], world.heading_history[1], world.heading_history[2],
+            world.heading_history[3]};
 }
 
 TEST(PushHeading, MovesTheDirectionToTheFront)
@@ -33,7 +33,7 @@ TEST(PushHeading, MovesTheDirectionToTheFront)
     for (const auto &c : cases) {
         load_picture({});
         for (int32_t d : c.pushes)
-            push_heading(d);
+            push_heading(world, d);
         EXPECT_EQ(history(), c.after) << c.pushes.size() << " pushes";
     }
 }
@@ -41,13 +41,13 @@ TEST(PushHeading, MovesTheDirectionToTheFront)
 TEST(Player, FirstTickOfLevelOne)
 {
     for (uint32_t seed : {1u, 99u}) {
-        init_genrand(seed);
-        load_level(1);
-        clear_recorded_sounds();
-        start_tick(0);
+        init_genrand(world.random, seed);
+        load_level(world, 1);
+        clear_sounds(world);
+        start_tick(world, 0);
         ASSERT_EQ(world.discus_top, 1);
         EXPECT_EQ(world.discuses[0].x, 130) << "launched 24 ahead of the ball";
-        finish_tick();
+        finish_tick(world);
         EXPECT_EQ(world.player.x, 154);
         EXPECT_EQ(world.player.y, 36);
         EXPECT_EQ(world.player.dir, DIR_LEFT);
@@ -59,15 +59,15 @@ TEST(Player, FirstTickOfLevelOne)
         EXPECT_EQ(world.discuses[0].y, 36);
         EXPECT_EQ(world.discuses[0].dir, DIR_LEFT);
         EXPECT_EQ(world.discuses[0].alive, 1);
-        EXPECT_EQ(recorded_sounds(), std::vector<int>{SOUND_DISCUS});
+        EXPECT_EQ(sounds_of(world), std::vector<int>{SOUND_DISCUS});
     }
 }
 
 TEST(Player, HeldDirectionsArePushedUpDownLeftRight)
 {
-    load_level(1);
+    load_level(world, 1);
     world.robot_top = 0;
-    start_tick(INPUT_LEFT | INPUT_RIGHT | INPUT_UP);
+    start_tick(world, INPUT_LEFT | INPUT_RIGHT | INPUT_UP);
     EXPECT_EQ(world.player.dir, DIR_RIGHT);
     EXPECT_EQ(history(), (std::vector<int32_t>{DIR_RIGHT, DIR_LEFT, DIR_UP, DIR_DOWN}));
 }
@@ -76,26 +76,26 @@ TEST(Player, HeldDirectionsArePushedUpDownLeftRight)
 // goes on, and at its end turns down rather than back.
 TEST(Player, ReverseIsTriedLast)
 {
-    load_level(1);
+    load_level(world, 1);
     world.robot_top = 0;
-    run_tick(0);
+    run_tick(world, 0);
     int32_t ticks = 0;
     while (world.player.dir == DIR_LEFT && ticks < 100) {
         int32_t x_before = world.player.x;
         world.discus_top = 0;
-        start_tick(INPUT_RIGHT);
+        start_tick(world, INPUT_RIGHT);
         ++ticks;
         if (world.player.dir == DIR_LEFT) {
             ASSERT_EQ(world.player.x, x_before - 2);
             ASSERT_EQ(world.discus_top, 0);
-            finish_tick();
+            finish_tick(world);
             continue;
         }
         EXPECT_EQ(x_before, 36) << "turns only where the corridor ends";
         EXPECT_EQ(world.player.dir, DIR_DOWN);
         EXPECT_EQ(world.player.x, 36);
         EXPECT_EQ(world.player.y, 38);
-        EXPECT_EQ(heading_history[0], DIR_DOWN);
+        EXPECT_EQ(world.heading_history[0], DIR_DOWN);
         ASSERT_EQ(world.discus_top, 1);
         EXPECT_EQ(world.discuses[0].x, 36);
         EXPECT_EQ(world.discuses[0].y, 62);
@@ -108,11 +108,11 @@ TEST(Player, ReverseIsTriedLast)
 // x at which it stood when it turned, or -1.
 int32_t roll_until_turn(int first_flags, int32_t ticks)
 {
-    run_tick(first_flags);
+    run_tick(world, first_flags);
     for (int32_t t = 0; t < ticks; ++t) {
         int32_t x = world.player.x;
         int32_t dir = world.player.dir;
-        run_tick(0);
+        run_tick(world, 0);
         if (world.player.dir != dir)
             return x;
         EXPECT_EQ(world.discus_top, 0) << "no launch without a turn";
@@ -132,10 +132,10 @@ TEST(Player, BufferedTurnWaitsForTheCellCentre)
 
     load_picture({"#####", "#...#", "#...#", "#####"});
     place_ball(38, 36, DIR_RIGHT);
-    EXPECT_EQ(probe_player(DIR_UP), 0);
-    EXPECT_EQ(probe_player(DIR_DOWN), 0);
-    EXPECT_EQ(probe_player(DIR_LEFT), 1);
-    EXPECT_EQ(probe_player(DIR_RIGHT), 1);
+    EXPECT_EQ(probe_player(world, DIR_UP), 0);
+    EXPECT_EQ(probe_player(world, DIR_DOWN), 0);
+    EXPECT_EQ(probe_player(world, DIR_LEFT), 1);
+    EXPECT_EQ(probe_player(world, DIR_RIGHT), 1);
     EXPECT_EQ(world.player.alive, 1);
 }
 
@@ -143,7 +143,7 @@ TEST(Player, CurrentDirectionFirstPassesOpenSides)
 {
     load_picture({"########", "###.#..#", "#......#", "###.#..#", "########"});
     place_ball(centre(1), centre(2), DIR_RIGHT);
-    push_heading(DIR_RIGHT);
+    push_heading(world, DIR_RIGHT);
     EXPECT_EQ(roll_until_turn(0, 200), centre(6)) << "only the dead end turns it";
     EXPECT_NE(world.player.dir, DIR_LEFT) << "a side is open at the end, so no bounce";
 }
@@ -153,22 +153,22 @@ TEST(Player, DeadEndReversalIsATurn)
     load_picture({"#####", "#...#", "#####"});
     place_ball(centre(1), centre(1), DIR_RIGHT);
     for (int32_t t = 0; t < 24; ++t)
-        run_tick(0);
+        run_tick(world, 0);
     ASSERT_EQ(world.player.x, centre(3));
     ASSERT_EQ(world.player.dir, DIR_RIGHT);
     ASSERT_EQ(world.discus_top, 0);
-    clear_recorded_sounds();
-    steer_player();
+    clear_sounds(world);
+    steer_player(world);
     EXPECT_EQ(world.player.dir, DIR_LEFT);
     EXPECT_EQ(world.turned, 1);
-    move_player();
+    move_player(world);
     EXPECT_EQ(world.turned, 0);
     EXPECT_EQ(world.player.x, centre(3) - 2);
-    EXPECT_EQ(heading_history[0], DIR_LEFT);
+    EXPECT_EQ(world.heading_history[0], DIR_LEFT);
     ASSERT_EQ(world.discus_top, 1);
     EXPECT_EQ(world.discuses[0].x, centre(3) - 26);
     EXPECT_EQ(world.discuses[0].dir, DIR_LEFT);
-    EXPECT_EQ(recorded_sounds(), std::vector<int>{SOUND_DISCUS});
+    EXPECT_EQ(sounds_of(world), std::vector<int>{SOUND_DISCUS});
 }
 
 TEST(Player, LaunchNeedsTheCellAfterTheNext)
@@ -180,20 +180,20 @@ TEST(Player, LaunchNeedsTheCellAfterTheNext)
     for (const auto &c : cases) {
         load_picture({"#####", c.row, "#####"});
         place_ball(centre(1), centre(1), DIR_UP);
-        push_heading(DIR_RIGHT);
-        clear_recorded_sounds();
-        steer_player();
-        move_player();
+        push_heading(world, DIR_RIGHT);
+        clear_sounds(world);
+        steer_player(world);
+        move_player(world);
         EXPECT_EQ(world.player.dir, DIR_RIGHT) << c.row;
         EXPECT_EQ(world.player.x, 38) << c.row;
-        EXPECT_EQ(heading_history[0], DIR_RIGHT) << c.row;
+        EXPECT_EQ(world.heading_history[0], DIR_RIGHT) << c.row;
         ASSERT_EQ(world.discus_top, c.discuses) << c.row;
         if (c.discuses) {
             EXPECT_EQ(world.discuses[0].x, 62);
             EXPECT_EQ(world.discuses[0].y, 36);
-            EXPECT_EQ(recorded_sounds(), std::vector<int>{SOUND_DISCUS});
+            EXPECT_EQ(sounds_of(world), std::vector<int>{SOUND_DISCUS});
         } else {
-            EXPECT_TRUE(recorded_sounds().empty()) << c.row;
+            EXPECT_TRUE(sounds_of(world).empty()) << c.row;
         }
     }
 }
@@ -214,14 +214,14 @@ TEST(Player, LaunchOntoRobotsDestroysTheLowestTouchingSlot)
         place_ball(centre(1), centre(1), DIR_UP);
         for (const auto &r : c.robots)
             place_robot(r.first, r.second, DIR_UP);
-        push_heading(DIR_RIGHT);
-        clear_recorded_sounds();
-        steer_player();
-        move_player();
+        push_heading(world, DIR_RIGHT);
+        clear_sounds(world);
+        steer_player(world);
+        move_player(world);
         EXPECT_EQ(world.player.alive, 1);
         EXPECT_EQ(world.player.dir, DIR_RIGHT);
         EXPECT_EQ(world.discus_top, 0);
-        EXPECT_EQ(recorded_sounds(), std::vector<int>{SOUND_ROBOT});
+        EXPECT_EQ(sounds_of(world), std::vector<int>{SOUND_ROBOT});
         for (int32_t k = 0; k < static_cast<int32_t>(c.robots.size()); ++k)
             EXPECT_EQ(world.robots[k].alive, k != c.destroyed) << "slot " << k;
     }
@@ -246,22 +246,22 @@ TEST(Player, ProbeReachingARobotLosesTheBall)
         load_picture({"#######", "#.....#", c.below, "###.###", "#######"});
         place_ball(centre(3), centre(1), DIR_RIGHT);
         place_robot(c.robot_x, c.robot_y, DIR_UP);
-        push_heading(DIR_DOWN);
-        clear_recorded_sounds();
-        steer_player();
-        move_player();
+        push_heading(world, DIR_DOWN);
+        clear_sounds(world);
+        steer_player(world);
+        move_player(world);
         EXPECT_EQ(world.player.alive, !c.lost) << c.what;
         EXPECT_EQ(world.turned, 0) << c.what;
-        EXPECT_TRUE(recorded_sounds().empty() || !c.lost) << c.what;
+        EXPECT_TRUE(sounds_of(world).empty() || !c.lost) << c.what;
         if (!c.lost)
             continue;
         EXPECT_EQ(world.player.x, centre(3)) << "a lost ball does not move: " << c.what;
         EXPECT_EQ(world.player.dir, DIR_RIGHT) << c.what;
         EXPECT_EQ(world.dirty[3 + 19], 1) << c.what;
         EXPECT_EQ(world.discus_top, 0) << c.what;
-        run_tick(INPUT_LEFT);
+        run_tick(world, INPUT_LEFT);
         EXPECT_EQ(world.player.x, centre(3)) << "a lost ball stays put: " << c.what;
-        EXPECT_EQ(probe_player(DIR_LEFT), 0) << c.what;
+        EXPECT_EQ(probe_player(world, DIR_LEFT), 0) << c.what;
     }
 }
 

@@ -5,7 +5,6 @@
 #include "sim/levels.h"
 #include "sim/player.h"
 #include "sim/robots.h"
-#include "support/sound_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +76,8 @@ struct Script {
 // Plays `ticks` ticks of `level`, checking everything after each. Returns the robots destroyed.
 int32_t play_and_check(int32_t level, uint32_t seed, int32_t ticks)
 {
-    init_genrand(seed);
-    load_level(level);
+    init_genrand(world.random, seed);
+    load_level(world, level);
     Script script{std::mt19937(seed * 7919u + static_cast<uint32_t>(level)), 0};
     int32_t destroyed = 0;
     static Actor robots_before[MAX_ROBOTS];
@@ -100,9 +99,9 @@ int32_t play_and_check(int32_t level, uint32_t seed, int32_t ticks)
                                                 world.robots[b].x, world.robots[b].y);
         }
         memset(world.dirty, 0, sizeof world.dirty);
-        clear_recorded_sounds();
+        clear_sounds(world);
 
-        start_tick(script.next());
+        start_tick(world, script.next());
         if (world.player.alive && moved_by(player_before, world.player) > 0) {
             for (int32_t k = 0; k < world.robot_top; ++k) {
                 const Actor &r = world.robots[k];
@@ -111,15 +110,15 @@ int32_t play_and_check(int32_t level, uint32_t seed, int32_t ticks)
                            destroyed;
             }
         }
-        finish_tick();
+        finish_tick(world);
 
         const Actor &p = world.player;
         EXPECT_EQ(world.turned, 0);
         int32_t seen = 0;
         for (int32_t k = 0; k < 4; ++k)
-            seen |= 1 << heading_history[k];
-        EXPECT_EQ(seen, 15) << "history " << heading_history[0] << heading_history[1]
-                            << heading_history[2] << heading_history[3];
+            seen |= 1 << world.heading_history[k];
+        EXPECT_EQ(seen, 15) << "history " << world.heading_history[0] << world.heading_history[1]
+                            << world.heading_history[2] << world.heading_history[3];
         EXPECT_TRUE(actor_ok("ball", 0, p));
         EXPECT_LE(moved_by(player_before, p), PLAYER_STEP);
         if (!player_before.alive) {
@@ -164,7 +163,7 @@ int32_t play_and_check(int32_t level, uint32_t seed, int32_t ticks)
         }
         destroyed += live_before - live_after;
         int32_t robot_sounds = 0;
-        for (int id : recorded_sounds()) {
+        for (int id : sounds_of(world)) {
             EXPECT_TRUE(id == SOUND_ROBOT || id == SOUND_DISCUS) << id;
             robot_sounds += id == SOUND_ROBOT;
         }

@@ -2,7 +2,6 @@
 #include "base/sound.h"
 #include "fixture.h"
 #include "sim/robots.h"
-#include "support/sound_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +16,8 @@ namespace {
 // One tick of the robots alone, as the play loop runs them.
 void robots_tick()
 {
-    for_each_robot(robot_choose);
-    for_each_robot(robot_step);
+    for_each_robot(world, robot_choose);
+    for_each_robot(world, robot_step);
 }
 
 TEST(Robot, TurnsOnlyOnTheCentreLine)
@@ -27,7 +26,7 @@ TEST(Robot, TurnsOnlyOnTheCentreLine)
     // centres and walks down.
     int32_t turns = 0;
     for (uint32_t seed = 0; seed < 40; ++seed) {
-        init_genrand(seed);
+        init_genrand(world.random, seed);
         load_picture({"#######", "###.###", "###.###", "#.....#", "###.###", "#.....#", "###.###",
                       "#######"});
         place_robot(centre(3), centre(1) + 2, DIR_DOWN);
@@ -74,10 +73,10 @@ TEST(Robot, ChoiceAtDeadEndsCornersAndCrossings)
     for (const auto &c : cases) {
         std::set<int32_t> seen;
         for (uint32_t seed = 0; seed < 60; ++seed) {
-            init_genrand(seed);
+            init_genrand(world.random, seed);
             load_picture({c.picture[0], c.picture[1], c.picture[2], c.picture[3], c.picture[4]});
             place_robot(centre(2), centre(2), c.facing);
-            robot_choose(0);
+            robot_choose(world, 0);
             seen.insert(world.robots[0].dir);
             EXPECT_EQ(world.robots[0].x, centre(2)) << "choosing never moves: " << c.what;
         }
@@ -88,7 +87,7 @@ TEST(Robot, ChoiceAtDeadEndsCornersAndCrossings)
 TEST(Robot, HeadOnMeetingKeepsTwentySixApart)
 {
     for (int32_t gap = 2; gap <= 12; ++gap) {
-        init_genrand(static_cast<uint32_t>(gap));
+        init_genrand(world.random, static_cast<uint32_t>(gap));
         load_picture({"###################", "#.................#", "###################"});
         int32_t a = place_robot(centre(2), centre(1), DIR_RIGHT);
         int32_t b = place_robot(centre(2) + 2 * gap * 2 + 24, centre(1), DIR_LEFT);
@@ -111,13 +110,13 @@ TEST(Robot, NeighboursOnCellCentresMayOnlyMoveApart)
     load_picture({"#####", "#...#", "#...#", "#...#", "#####"});
     place_robot(centre(1), centre(2), DIR_UP);
     place_robot(centre(2), centre(2), DIR_UP);
-    EXPECT_EQ(probe_robot(0, DIR_RIGHT), 0);
-    EXPECT_EQ(probe_robot(0, DIR_UP), 0);
-    EXPECT_EQ(probe_robot(0, DIR_DOWN), 0);
-    EXPECT_EQ(probe_robot(1, DIR_LEFT), 0);
-    EXPECT_EQ(probe_robot(1, DIR_RIGHT), 1);
+    EXPECT_EQ(probe_robot(world, 0, DIR_RIGHT), 0);
+    EXPECT_EQ(probe_robot(world, 0, DIR_UP), 0);
+    EXPECT_EQ(probe_robot(world, 0, DIR_DOWN), 0);
+    EXPECT_EQ(probe_robot(world, 1, DIR_LEFT), 0);
+    EXPECT_EQ(probe_robot(world, 1, DIR_RIGHT), 1);
     world.robots[0].alive = 0;
-    EXPECT_EQ(probe_robot(1, DIR_LEFT), 1) << "a dead robot is no obstacle";
+    EXPECT_EQ(probe_robot(world, 1, DIR_LEFT), 1) << "a dead robot is no obstacle";
 }
 
 TEST(Robot, BoxedInStillDrawsTwoNumbers)
@@ -125,18 +124,18 @@ TEST(Robot, BoxedInStillDrawsTwoNumbers)
     load_picture({"#####", "#####", "##..#", "#####", "#####"});
     place_robot(centre(2), centre(2), DIR_RIGHT);
     place_robot(centre(3), centre(2), DIR_LEFT);
-    init_genrand(7);
+    init_genrand(world.random, 7);
     for (int32_t t = 0; t < 10; ++t)
         robots_tick();
     EXPECT_EQ(world.robots[0].x, centre(2));
     EXPECT_EQ(world.robots[0].dir, DIR_RIGHT);
     EXPECT_EQ(world.robots[1].x, centre(3));
     EXPECT_EQ(world.robots[1].dir, DIR_LEFT);
-    int32_t next = random_below(1 << 30);
-    init_genrand(7);
+    int32_t next = random_below(world.random, 1 << 30);
+    init_genrand(world.random, 7);
     for (int32_t n = 0; n < 2 * 2 * 10; ++n)
-        random_below(3);
-    EXPECT_EQ(next, random_below(1 << 30));
+        random_below(world.random, 3);
+    EXPECT_EQ(next, random_below(world.random, 1 << 30));
 }
 
 TEST(Robot, WalksIntoTheBall)
@@ -144,8 +143,8 @@ TEST(Robot, WalksIntoTheBall)
     load_picture({"#####", "#...#", "#####"});
     place_ball(centre(2), centre(1), DIR_UP);
     place_robot(centre(1), centre(1), DIR_RIGHT);
-    EXPECT_EQ(probe_robot(0, DIR_RIGHT), 1);
-    robot_step(0);
+    EXPECT_EQ(probe_robot(world, 0, DIR_RIGHT), 1);
+    robot_step(world, 0);
     EXPECT_EQ(world.robots[0].x, centre(1) + 2);
     EXPECT_EQ(world.dirty[1 + 19], 1);
     EXPECT_EQ(world.dirty[2 + 19], 1);
@@ -170,10 +169,10 @@ TEST(Discus, FailedStepEndsItWhereItStands)
         // All floor but the cell (4, 9).
         load_picture({});
         memset(world.walls, 0, sizeof world.walls);
-        world.walls[4 + 19 * 9] = 1;
-        ASSERT_EQ(add_discus(c.x, c.y, c.d), 1);
+        world.walls[4 + 19 * 9] = CELL_WALL;
+        ASSERT_EQ(add_discus(world, c.x, c.y, c.d), 1);
         memset(world.dirty, 0, sizeof world.dirty);
-        for_each_discus(discus_step);
+        for_each_discus(world, discus_step);
         int32_t dx = 0;
         int32_t dy = 0;
         advance(dx, dy, c.d, 4);
@@ -205,17 +204,17 @@ TEST(Discus, HitsTheLowestTouchingRobotOnly)
     for (const auto &c : cases) {
         load_picture({});
         memset(world.walls, 0, sizeof world.walls);
-        world.walls[6 + 19 * 3] = 1; // x 156..179, y 84..107
+        world.walls[6 + 19 * 3] = CELL_WALL; // x 156..179, y 84..107
         for (const auto &r : c.robots)
             place_robot(r.first, r.second, DIR_UP);
-        ASSERT_EQ(add_discus(c.start_x, 100, DIR_RIGHT), 1);
-        place_ball(108, 100, DIR_UP);                 // a discus flies over the ball
-        ASSERT_EQ(add_discus(104, 100, DIR_LEFT), 1); // and over another discus
-        clear_recorded_sounds();
-        discus_step(0);
+        ASSERT_EQ(add_discus(world, c.start_x, 100, DIR_RIGHT), 1);
+        place_ball(108, 100, DIR_UP);                        // a discus flies over the ball
+        ASSERT_EQ(add_discus(world, 104, 100, DIR_LEFT), 1); // and over another discus
+        clear_sounds(world);
+        discus_step(world, 0);
         for (int32_t k = 0; k < static_cast<int32_t>(c.robots.size()); ++k)
             EXPECT_EQ(world.robots[k].alive, k != c.destroyed) << c.what << " slot " << k;
-        EXPECT_EQ(recorded_sounds().size(), c.destroyed >= 0 ? 1u : 0u) << c.what;
+        EXPECT_EQ(sounds_of(world).size(), c.destroyed >= 0 ? 1u : 0u) << c.what;
         EXPECT_EQ(world.discuses[0].alive, c.flies_on) << c.what;
         EXPECT_EQ(world.discuses[0].x, c.ends_at_x) << c.what;
         EXPECT_EQ(world.player.alive, 1) << c.what;

@@ -39,40 +39,40 @@ TEST(BonusLives, SmallestDivisorUpToTheSquareRoot)
 
 TEST(Settlement, AnAttemptSettlesIntoOutcomeLevelLivesAndSound)
 {
+    const int silent = -1;
     const struct {
         const char *name;
-        int level, lives, seconds_left, ball_alive;
-        Settlement expected;
+        int level, lives, seconds_left;
+        bool ball_alive;
+        OutcomeKind kind;
+        int seconds_won, level_after, lives_after, sound;
     } cases[] = {
-        {"win to a prime level", 1, 9, 40, 1, {40, 2, 9, NO_SOUND}},
-        {"win to level 4 adds a life", 3, 9, 12, 1, {12, 4, 10, NO_SOUND}},
-        {"win to level 8 adds two", 7, 9, 1, 1, {1, 8, 11, NO_SOUND}},
-        {"bonus stops at the cap", 7, 44, 5, 1, {5, 8, MAX_LIVES, NO_SOUND}},
-        {"a prime level at the cap", 12, 45, 5, 1, {5, 13, MAX_LIVES, NO_SOUND}},
-        {"ball lost", 5, 9, 30, 0, {OUTCOME_LIFE_LOST, 5, 8, SOUND_BALL}},
-        {"last ball lost", 5, 1, 30, 0, {OUTCOME_TITLE, START_LEVEL, START_LIVES, SOUND_BALL}},
-        {"time-out", 5, 9, 0, 1, {OUTCOME_LIFE_LOST, 5, 8, SOUND_TIMEUP}},
-        {"time-out beats a lost ball", 5, 9, 0, 0, {OUTCOME_LIFE_LOST, 5, 8, SOUND_TIMEUP}},
-        {"time-out with the last life",
-         5,
-         1,
-         0,
-         1,
-         {OUTCOME_TITLE, START_LEVEL, START_LIVES, SOUND_TIMEUP}},
+        {"win to a prime level", 1, 9, 40, true, OUTCOME_WON, 40, 2, 9, silent},
+        {"win to level 4 adds a life", 3, 9, 12, true, OUTCOME_WON, 12, 4, 10, silent},
+        {"win to level 8 adds two", 7, 9, 1, true, OUTCOME_WON, 1, 8, 11, silent},
+        {"bonus stops at the cap", 7, 44, 5, true, OUTCOME_WON, 5, 8, MAX_LIVES, silent},
+        {"a prime level at the cap", 12, 45, 5, true, OUTCOME_WON, 5, 13, MAX_LIVES, silent},
+        {"ball lost", 5, 9, 30, false, OUTCOME_LIFE_LOST, 0, 5, 8, SOUND_BALL},
+        {"last ball lost", 5, 1, 30, false, OUTCOME_TITLE, 0, START_LEVEL, START_LIVES, SOUND_BALL},
+        {"time-out", 5, 9, 0, true, OUTCOME_LIFE_LOST, 0, 5, 8, SOUND_TIMEUP},
+        {"time-out beats a lost ball", 5, 9, 0, false, OUTCOME_LIFE_LOST, 0, 5, 8, SOUND_TIMEUP},
+        {"time-out with the last life", 5, 1, 0, true, OUTCOME_TITLE, 0, START_LEVEL, START_LIVES,
+         SOUND_TIMEUP},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Settlement s = settle_attempt(c.level, c.lives, c.seconds_left, c.ball_alive);
-        EXPECT_EQ(s.outcome, c.expected.outcome);
-        EXPECT_EQ(s.level, c.expected.level);
-        EXPECT_EQ(s.lives, c.expected.lives);
-        EXPECT_EQ(s.sound, c.expected.sound);
+        EXPECT_EQ(s.outcome.kind, c.kind);
+        EXPECT_EQ(s.outcome.seconds_left, c.seconds_won);
+        EXPECT_EQ(s.level, c.level_after);
+        EXPECT_EQ(s.lives, c.lives_after);
+        EXPECT_EQ(s.plays_sound ? s.sound : silent, c.sound);
     }
     Settlement quit = end_of_game();
-    EXPECT_EQ(quit.outcome, OUTCOME_TITLE);
+    EXPECT_EQ(quit.outcome.kind, OUTCOME_TITLE);
     EXPECT_EQ(quit.level, START_LEVEL);
     EXPECT_EQ(quit.lives, START_LIVES);
-    EXPECT_EQ(quit.sound, NO_SOUND);
+    EXPECT_FALSE(quit.plays_sound);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 #include "base/sound.h"
 #include "fixture.h"
+#include "sim/levels.h"
 #include "sim/player.h"
-#include "support/sound_recorder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -82,8 +83,8 @@ TEST(Geometry, BlockedByWallExaminesTheLeadingCorner)
     for (const auto &c : cases) {
         for (int32_t cell = 0; cell < CELL_COUNT; ++cell) {
             memset(world.walls, 0, sizeof world.walls);
-            world.walls[cell] = 1;
-            EXPECT_EQ(blocked_by_wall(c.x, c.y, c.d), cell == c.column + GRID_SIZE * c.row)
+            world.walls[cell] = CELL_WALL;
+            EXPECT_EQ(blocked_by_wall(world, c.x, c.y, c.d), cell == c.column + GRID_SIZE * c.row)
                 << "(" << c.x << ", " << c.y << ") dir " << c.d << " wall at cell " << cell;
         }
     }
@@ -104,7 +105,7 @@ TEST(Geometry, MarkActorDirtyMarksTheCellsUnderTheSquare)
     };
     for (const auto &c : cases) {
         memset(world.dirty, 0, sizeof world.dirty);
-        mark_actor_dirty(Actor{c.x, c.y, DIR_UP, 0});
+        mark_actor_dirty(world, Actor{c.x, c.y, DIR_UP, 0});
         for (int32_t cell = 0; cell < CELL_COUNT; ++cell) {
             bool expected = false;
             for (int32_t want : c.cells)
@@ -120,36 +121,36 @@ class Tables : public ::testing::Test {
     void SetUp() override
     {
         load_picture({"###################", "#.................#", "###################"});
-        clear_recorded_sounds();
+        clear_sounds(world);
     }
 };
 
 TEST_F(Tables, DestroyingRobotsLowersTheTopOnlyFromTheTop)
 {
-    add_robot(1, 1);
-    add_robot(2, 1);
-    add_robot(3, 1);
+    add_robot(world, 1, 1);
+    add_robot(world, 2, 1);
+    add_robot(world, 3, 1);
     world.robots[0].dir = DIR_RIGHT;
-    destroy_robot(0);
+    destroy_robot(world, 0);
     EXPECT_EQ(world.robot_top, 3);
     EXPECT_EQ(world.robots[0].alive, 0);
     EXPECT_EQ(world.robots[0].x, 36) << "a removed entry keeps its other fields";
     EXPECT_EQ(world.robots[0].dir, DIR_RIGHT);
     EXPECT_EQ(world.dirty[1 + 19], 1) << "the floor under a destroyed robot is redrawn";
-    destroy_robot(2);
+    destroy_robot(world, 2);
     EXPECT_EQ(world.robot_top, 2);
-    destroy_robot(1);
+    destroy_robot(world, 1);
     EXPECT_EQ(world.robot_top, 0);
-    EXPECT_EQ(recorded_sounds(), (std::vector<int>{SOUND_ROBOT, SOUND_ROBOT, SOUND_ROBOT}));
+    EXPECT_EQ(sounds_of(world), (std::vector<int>{SOUND_ROBOT, SOUND_ROBOT, SOUND_ROBOT}));
 }
 
 TEST_F(Tables, DeadSlotsBelowTheTopAreNotReused)
 {
-    add_robot(1, 1);
-    add_robot(2, 1);
-    add_robot(3, 1);
-    destroy_robot(1);
-    add_robot(4, 1);
+    add_robot(world, 1, 1);
+    add_robot(world, 2, 1);
+    add_robot(world, 3, 1);
+    destroy_robot(world, 1);
+    add_robot(world, 4, 1);
     EXPECT_EQ(world.robot_top, 4);
     EXPECT_EQ(world.robots[1].alive, 0);
     EXPECT_EQ(world.robots[3].x, centre(4));
@@ -157,23 +158,23 @@ TEST_F(Tables, DeadSlotsBelowTheTopAreNotReused)
     EXPECT_EQ(world.robots[3].dir, DIR_UP);
     EXPECT_EQ(world.robots[3].alive, 1);
 
-    clear_recorded_sounds();
-    ASSERT_EQ(add_discus(36, 36, DIR_LEFT), 1);
-    ASSERT_EQ(add_discus(60, 36, DIR_RIGHT), 1);
-    remove_discus(0);
+    clear_sounds(world);
+    ASSERT_EQ(add_discus(world, 36, 36, DIR_LEFT), 1);
+    ASSERT_EQ(add_discus(world, 60, 36, DIR_RIGHT), 1);
+    remove_discus(world, 0);
     EXPECT_EQ(world.discus_top, 2);
-    ASSERT_EQ(add_discus(84, 36, DIR_DOWN), 1);
+    ASSERT_EQ(add_discus(world, 84, 36, DIR_DOWN), 1);
     EXPECT_EQ(world.discus_top, 3);
     EXPECT_EQ(world.discuses[2].x, 84);
-    remove_discus(2);
-    remove_discus(1);
+    remove_discus(world, 2);
+    remove_discus(world, 1);
     EXPECT_EQ(world.discus_top, 0);
-    EXPECT_TRUE(recorded_sounds().empty()) << "discuses are added and removed silently";
+    EXPECT_TRUE(sounds_of(world).empty()) << "discuses are added and removed silently";
 }
 
 TEST_F(Tables, NewDiscusIsMarkedForRedraw)
 {
-    ASSERT_EQ(add_discus(38, 36, DIR_RIGHT), 1);
+    ASSERT_EQ(add_discus(world, 38, 36, DIR_RIGHT), 1);
     EXPECT_EQ(world.dirty[1 + 19], 1);
     EXPECT_EQ(world.dirty[2 + 19], 1);
     EXPECT_EQ(world.discuses[0].dir, DIR_RIGHT);
@@ -183,22 +184,22 @@ TEST_F(Tables, NewDiscusIsMarkedForRedraw)
 TEST_F(Tables, FullRobotTableEndsTheGame)
 {
     for (int32_t k = 0; k < MAX_ROBOTS; ++k)
-        add_robot(1, 1);
+        add_robot(world, 1, 1);
     EXPECT_EQ(world.robot_top, MAX_ROBOTS);
-    EXPECT_EXIT(add_robot(2, 1), ::testing::ExitedWithCode(1), "Too many robots");
+    EXPECT_EXIT(add_robot(world, 2, 1), ::testing::ExitedWithCode(1), "Too many robots");
 }
 
 std::vector<int32_t> visited;
 int32_t kill_slot = -1;
 int32_t append_at = -1;
 
-void record_visit(int32_t k)
+void record_visit(World &, int32_t k)
 {
     visited.push_back(k);
     if (k == 0 && kill_slot >= 0)
-        remove_discus(kill_slot);
+        remove_discus(world, kill_slot);
     if (k == append_at)
-        add_discus(36, 36, DIR_LEFT);
+        add_discus(world, 36, 36, DIR_LEFT);
 }
 
 TEST_F(Tables, ForEachPassReadsTheTopAfresh)
@@ -231,7 +232,7 @@ TEST_F(Tables, ForEachPassReadsTheTopAfresh)
         visited.clear();
         kill_slot = c.kill;
         append_at = c.append;
-        for_each_discus(record_visit);
+        for_each_discus(world, record_visit);
         EXPECT_EQ(visited, c.visits) << c.what;
         EXPECT_EQ(world.discus_top, c.top_after) << c.what;
     }
@@ -241,12 +242,12 @@ TEST_F(Tables, ForEachPassReadsTheTopAfresh)
 
 TEST_F(Tables, ForEachRobotSkipsDeadSlots)
 {
-    add_robot(1, 1);
-    add_robot(2, 1);
-    add_robot(3, 1);
+    add_robot(world, 1, 1);
+    add_robot(world, 2, 1);
+    add_robot(world, 3, 1);
     world.robots[1].alive = 0;
     visited.clear();
-    for_each_robot(record_visit);
+    for_each_robot(world, record_visit);
     EXPECT_EQ(visited, (std::vector<int32_t>{0, 2}));
 }
 
@@ -264,7 +265,7 @@ TEST_F(Tables, FullDiscusTableIsCompactedInOrder)
 {
     fill_discuses({3, 7, 100, 254});
     memset(world.dirty, 0, sizeof world.dirty);
-    ASSERT_EQ(add_discus(302, 36, DIR_UP), 1);
+    ASSERT_EQ(add_discus(world, 302, 36, DIR_UP), 1);
     EXPECT_EQ(world.discus_top, 5);
     const int32_t old_slots[] = {3, 7, 100, 254};
     for (int32_t k = 0; k < 4; ++k) {
@@ -289,21 +290,21 @@ TEST_F(Tables, FullTableOfLiveDiscusesRefusesTheLaunchOnly)
     for (int32_t k = 0; k < MAX_DISCUSES; ++k)
         all.push_back(k);
     fill_discuses(all);
-    EXPECT_EQ(add_discus(300, 36, DIR_UP), 0);
+    EXPECT_EQ(add_discus(world, 300, 36, DIR_UP), 0);
     EXPECT_EQ(world.discus_top, MAX_DISCUSES);
     for (int32_t k = 0; k < MAX_DISCUSES; ++k)
         ASSERT_EQ(world.discuses[k].x, 12 + 2 * k);
 
     // Through a real turn: the ball still turns and moves, but nothing flies and nothing sounds.
     place_ball(centre(1), centre(1), DIR_LEFT);
-    push_heading(DIR_RIGHT);
-    clear_recorded_sounds();
-    steer_player();
-    move_player();
+    push_heading(world, DIR_RIGHT);
+    clear_sounds(world);
+    steer_player(world);
+    move_player(world);
     EXPECT_EQ(world.player.dir, DIR_RIGHT);
     EXPECT_EQ(world.player.x, 38);
     EXPECT_EQ(world.discus_top, MAX_DISCUSES);
-    EXPECT_TRUE(recorded_sounds().empty());
+    EXPECT_TRUE(sounds_of(world).empty());
 }
 
 int32_t discus_x(int32_t n)
@@ -325,14 +326,14 @@ TEST_F(Tables, LongRunOfLaunchesNeverRunsOutOfSlots)
     int32_t compactions = 0;
     for (int32_t n = 0; n < 2000; ++n) {
         int32_t top_before = world.discus_top;
-        ASSERT_EQ(add_discus(discus_x(n), discus_y(n), DIR_LEFT), 1) << n;
+        ASSERT_EQ(add_discus(world, discus_x(n), discus_y(n), DIR_LEFT), 1) << n;
         compactions += world.discus_top <= top_before;
         in_flight.push_back(n);
         if (n > 0 && n % 9 != 0) { // now and then one is left in flight for good
             for (int32_t k = 0; k < world.discus_top; ++k) {
                 const Actor &a = world.discuses[k];
                 if (a.alive && a.x == discus_x(n - 1) && a.y == discus_y(n - 1))
-                    remove_discus(k);
+                    remove_discus(world, k);
             }
             in_flight.erase(in_flight.end() - 2);
         }
@@ -345,6 +346,54 @@ TEST_F(Tables, LongRunOfLaunchesNeverRunsOutOfSlots)
     }
     EXPECT_EQ(live, in_flight);
     EXPECT_GT(compactions, 0);
+}
+
+} // namespace
+
+namespace {
+
+bool same_actor(const Actor &p, const Actor &q)
+{
+    return p.x == q.x && p.y == q.y && p.dir == q.dir && p.alive == q.alive;
+}
+
+bool same_world(const World &p, const World &q)
+{
+    if (!same_actor(p.player, q.player) || p.robot_top != q.robot_top ||
+        p.discus_top != q.discus_top)
+        return false;
+    for (int32_t k = 0; k < p.robot_top; ++k)
+        if (!same_actor(p.robots[k], q.robots[k]))
+            return false;
+    for (int32_t k = 0; k < p.discus_top; ++k)
+        if (!same_actor(p.discuses[k], q.discuses[k]))
+            return false;
+    return std::equal(p.heading_history, p.heading_history + 4, q.heading_history);
+}
+
+// The whole simulation is one value, its random generator included: two stepped in turn run
+// exactly as each would alone.
+TEST(SimulationValue, TwoWorldsSteppedInTurnRunAsEachAlone)
+{
+    static World first, second, alone;
+    init_genrand(first.random, 12);
+    load_level(first, 51);
+    init_genrand(second.random, 29);
+    load_level(second, 58);
+    init_genrand(alone.random, 12);
+    load_level(alone, 51);
+    int sounds = 0;
+    for (int tick = 0; tick < 600 && alone.player.alive && alone.robot_top > 0; ++tick) {
+        HeldDirections held = (tick / 40) % 16;
+        TickSounds together = run_tick(first, held);
+        run_tick(second, 15 - held);
+        TickSounds by_itself = run_tick(alone, held);
+        ASSERT_TRUE(same_world(first, alone)) << "tick " << tick;
+        ASSERT_EQ(sounds_of(first), sounds_of(alone)) << "tick " << tick;
+        ASSERT_EQ(together.count, by_itself.count);
+        sounds += by_itself.count;
+    }
+    EXPECT_GT(sounds, 0) << "the run should have launched discuses";
 }
 
 } // namespace

@@ -6,29 +6,33 @@
 
 #include "base/fatal.h"
 #include "base/random.h"
+#include "sim/world.h"
 
-// The published MT19937 reference: init_genrand(5489) starts 3499211612, 581869302,
+// The simulation this file draws, or whose random generator it draws from.
+static World world;
+
+// The published MT19937 reference: init_genrand(world.random, 5489) starts 3499211612, 581869302,
 // 3890346734, 3586334585, 545404204; random_below keeps the top 31 bits, so a modulus of
 // INT32_MAX returns them unchanged (none of these is 2^31 - 1).
 TEST(RandomBelow, FollowsTheReferenceGenerator)
 {
     const uint32_t reference[] = {3499211612u, 581869302u, 3890346734u, 3586334585u, 545404204u};
-    init_genrand(5489);
+    init_genrand(world.random, 5489);
     for (uint32_t r : reference)
-        EXPECT_EQ(random_below(INT32_MAX), static_cast<int32_t>(r >> 1));
+        EXPECT_EQ(random_below(world.random, INT32_MAX), static_cast<int32_t>(r >> 1));
     // The 10000th output of the reference generator from the same seed.
-    init_genrand(5489);
+    init_genrand(world.random, 5489);
     for (int k = 1; k < 10000; ++k)
-        random_below(INT32_MAX);
-    EXPECT_EQ(random_below(INT32_MAX), static_cast<int32_t>(4123659995u >> 1));
+        random_below(world.random, INT32_MAX);
+    EXPECT_EQ(random_below(world.random, INT32_MAX), static_cast<int32_t>(4123659995u >> 1));
 }
 
 TEST(RandomBelow, TakesTheShiftedOutputModuloN)
 {
-    init_genrand(5489);
-    EXPECT_EQ(random_below(3), static_cast<int32_t>((3499211612u >> 1) % 3));
-    EXPECT_EQ(random_below(26), static_cast<int32_t>((581869302u >> 1) % 26));
-    EXPECT_EQ(random_below(1), 0);
+    init_genrand(world.random, 5489);
+    EXPECT_EQ(random_below(world.random, 3), static_cast<int32_t>((3499211612u >> 1) % 3));
+    EXPECT_EQ(random_below(world.random, 26), static_cast<int32_t>((581869302u >> 1) % 26));
+    EXPECT_EQ(random_below(world.random, 1), 0);
 }
 
 struct FatalCase {

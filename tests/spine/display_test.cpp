@@ -18,7 +18,11 @@
 #include "gfx/display.h"
 #include "pixels.h"
 #include "process.h"
+#include "sim/world.h"
 #include "xvfb.h"
+
+// The simulation this file draws, or whose random generator it draws from.
+static World world;
 
 namespace fs = std::filesystem;
 
@@ -251,10 +255,10 @@ static std::set<std::string> screenshots()
 
 static std::string name_drawn_after_seed(uint32_t seed)
 {
-    init_genrand(seed);
+    init_genrand(world.random, seed);
     std::string name;
     for (int k = 0; k < 8; ++k)
-        name += static_cast<char>('a' + random_below(26));
+        name += static_cast<char>('a' + random_below(world.random, 26));
     return name + ".bmp";
 }
 
@@ -264,8 +268,8 @@ TEST_F(Display, ScreenshotsGetNewRandomNamesAndNeverReplaceAFile)
         fs::remove(old);
     clear_back_buffer();
     flush_dirty();
-    save_screenshot();
-    save_screenshot();
+    save_screenshot(world.random);
+    save_screenshot(world.random);
     std::set<std::string> two = screenshots();
     ASSERT_EQ(two.size(), 2u);
     for (const std::string &name : two) {
@@ -283,8 +287,8 @@ TEST_F(Display, ScreenshotsGetNewRandomNamesAndNeverReplaceAFile)
     // A player's file that happens to carry the next name is left as it was.
     const std::string taken = name_drawn_after_seed(4242);
     write_file(taken, "precious");
-    init_genrand(4242);
-    save_screenshot();
+    init_genrand(world.random, 4242);
+    save_screenshot(world.random);
     EXPECT_EQ(read_file(taken), "precious");
     std::set<std::string> after = screenshots();
     EXPECT_EQ(after.size(), 2u);
@@ -298,19 +302,19 @@ TEST_F(Display, ScreenshotInAFolderThatCannotBeWrittenIsSilentlySkipped)
     const std::string gone = make_temp_dir();
     ASSERT_EQ(chdir(gone.c_str()), 0);
     ASSERT_EQ(rmdir(gone.c_str()), 0); // even root cannot create files in a removed folder
-    init_genrand(99);
-    save_screenshot();
-    const int32_t next = random_below(1000);
+    init_genrand(world.random, 99);
+    save_screenshot(world.random);
+    const int32_t next = random_below(world.random, 1000);
     ASSERT_EQ(chdir(here.c_str()), 0);
     // Only a name clash draws a new name: any other failure gives up after the first one.
-    init_genrand(99);
+    init_genrand(world.random, 99);
     for (int k = 0; k < 8; ++k)
-        random_below(26);
-    EXPECT_EQ(next, random_below(1000)) << "not exactly one name was drawn";
+        random_below(world.random, 26);
+    EXPECT_EQ(next, random_below(world.random, 1000)) << "not exactly one name was drawn";
     // And the next screenshot, in a folder that can be written, is taken as usual.
     for (const std::string &old : screenshots())
         fs::remove(old);
-    save_screenshot();
+    save_screenshot(world.random);
     std::set<std::string> one = screenshots();
     EXPECT_EQ(one.size(), 1u);
     for (const std::string &name : one)
