@@ -1,6 +1,7 @@
 // Google Benchmark cases: one simulation tick, one incremental frame, one whole tick and the
-// first frame of an attempt, replayed from the scripts on levels 1, 51 and 58, the drawing at
-// 16 and 32 bits per pixel. Wall times; bench/count-instructions gives the exact counts.
+// first frame of an attempt, replayed from the scripts on levels 1, 51 and 58 (map 0 on pass 0,
+// maps 0 and 7 on pass 5), the drawing at 16 and 32 bits per pixel. Wall times;
+// bench/count-instructions gives the exact counts.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -12,6 +12,7 @@
 #include "gfx/render.h"
 #include "replay.h"
 
+// Map 7 on pass 5: the crowded map with every robot it marks in play.
 static const int LEVEL = 58;
 static const int SIM_TICKS = 100;
 static const int FIRST_FRAMES = 5;

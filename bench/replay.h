@@ -9,8 +9,8 @@
 
 #include "flow/game.h"
 
-// The levels with a script in bench/scripts: few robots, every robot of the first maze, and
-// the crowded eighth map.
+// The levels with a script in bench/scripts: map 0 on pass 0 with few robots, then map 0 and
+// the crowded map 7 on pass 5, with every robot they mark.
 constexpr int REPLAY_LEVELS[] = {1, 51, 58};
 
 struct Replay {

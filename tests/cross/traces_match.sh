@@ -28,8 +28,8 @@ yes 0 | head -n 2000 > "$work/none"
 cases=0
 lines=0
 distinct=""
-# Levels: the first maze, a middle one, the last built-in one, their first return with more
-# robots, and the crowded 51 and 58.
+# Levels: maps 0, 3 and 9 on pass 0 (1, 4, 10), map 0 on pass 1 (11) with more robots, and
+# maps 0 and 7 on pass 5 (51, 58), every robot they mark in play.
 for level in 1 4 10 11 51 58; do
     for seed in 0 77 4294967295; do
         scripted "$seed$level" 3000 > "$work/script"

@@ -20,6 +20,7 @@
 #include "gfx/display.h"
 #include "gfx/render.h"
 #include "gfx/text.h"
+#include "level_numbers.h"
 #include "process.h"
 #include "sim/levels.h"
 #include "sim/tick.h"
@@ -319,9 +320,10 @@ void play_attempt(Comparison &c, int level, uint32_t seed, int lives)
 TEST(DisplayEquality, EveryFrameOfScriptedAttemptsMatchesTheStraightforwardDrawing)
 {
     Comparison c;
-    // The crowded eighth map, then a fuller first map drawn over what it left.
-    play_attempt(c, 58, 3, 9);
-    play_attempt(c, 51, 3, 12);
+    // The crowded map 7 on pass 5 (level 58), then map 0 on pass 5 (level 51), all their
+    // robots in play, the second drawn over what the first left.
+    play_attempt(c, level_for(7, 5), 3, 9);
+    play_attempt(c, level_for(0, 5), 3, 12);
     EXPECT_EQ(c.wrong_frames, 0) << c.frames << " frames, first wrong: " << c.first_wrong;
     // The comparison means something only if the picture kept changing.
     EXPECT_GT(c.frames, 1500);

@@ -4,6 +4,7 @@
 #include "gfx/display.h"
 #include "gfx/render.h"
 #include "gfx_fixture.h"
+#include "level_numbers.h"
 #include "sim/levels.h"
 #include "sim/world.h"
 #include "gtest/gtest.h"
@@ -209,7 +210,7 @@ TEST_F(MazeRendering, FirstFrameOfALevelPaintsEveryCellColumnByColumnThenTheActo
 
 TEST_F(MazeRendering, SecondFrameWithNothingMovedListsOneRectanglePerLiveActor)
 {
-    load_level(world, 51);
+    load_level(world, level_for(0, 5)); // map 0 with every robot it marks
     ASSERT_GT(world.robot_top, 1);
     draw_first_frame();
     SDL_Surface *before = copy_surface(get_screen());
@@ -252,7 +253,7 @@ TEST_F(MazeRendering, DrawWorldAllocatesNothing)
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "AddressSanitizer owns the allocator";
 #endif
-    load_level(world, 51);
+    load_level(world, level_for(0, 5)); // map 0 with every robot it marks
     draw_first_frame();
     world.discuses[0] = {60, 60, DIR_RIGHT, 1};
     world.discus_top = 1;

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "level_numbers.h"
 #include "sim/levels.h"
 #include "sim/world.h"
 
@@ -103,18 +104,21 @@ TEST(LoadLevel, MapsAreClosedAndHaveOneStart)
 
 TEST(LoadLevel, SlotOrderExamples)
 {
+    // Map 0 on pass 0 (level 1), with all its robots on pass 5 (level 51), and the same on
+    // pass 6 (level 61), where no more come.
     const struct {
-        int32_t level, slot, column, row;
+        int32_t map, pass, slot, column, row;
     } cases[] = {
-        {1, 0, 6, 13}, {1, 1, 8, 6},    {1, 2, 13, 11},
-        {51, 0, 1, 6}, {51, 14, 17, 2}, {61, 14, 17, 2},
+        {0, 0, 0, 6, 13}, {0, 0, 1, 8, 6},   {0, 0, 2, 13, 11},
+        {0, 5, 0, 1, 6},  {0, 5, 14, 17, 2}, {0, 6, 14, 17, 2},
     };
     for (const auto &c : cases) {
-        load_level(world, c.level);
+        int32_t level = level_for(c.map, c.pass);
+        load_level(world, level);
         EXPECT_EQ(world.robots[c.slot].x, 24 * c.column + 12)
-            << "level " << c.level << " slot " << c.slot;
+            << "level " << level << " slot " << c.slot;
         EXPECT_EQ(world.robots[c.slot].y, 24 * c.row + 12)
-            << "level " << c.level << " slot " << c.slot;
+            << "level " << level << " slot " << c.slot;
     }
     load_level(world, 1);
     EXPECT_EQ(world.player.x, 156);
