@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -87,7 +89,18 @@ class Package : public testing::Test {
     }
     void TearDown() override
     {
+        // A case may leave the player's folder read-only; the owner may always write again.
+        std::error_code ignored;
+        fs::permissions(game_dir, fs::perms::owner_all, fs::perm_options::add, ignored);
         remove_tree(base);
+    }
+
+    // A copy of the unpacked package of its own, for a case that changes it or may damage it.
+    std::string copy_of_root(const std::string &name) const
+    {
+        const std::string copy = base + "/" + name;
+        fs::copy(ROOT, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        return copy;
     }
 
     std::vector<std::string> environment(const std::vector<std::string> &extra) const
@@ -100,13 +113,14 @@ class Package : public testing::Test {
         return env;
     }
 
-    // Every asset in folder is a link to the unpacked package's copy.
-    void expect_links_to_package(const std::string &folder, const std::string &skip = "")
+    // Every asset in folder is a link to the copy in data, the unpacked package's by default.
+    void expect_links_to_package(const std::string &folder, const std::string &skip = "",
+                                 const std::string &data = ROOT + DATA)
     {
         for (const std::string &name : ASSETS) {
             if (name == skip)
                 continue;
-            EXPECT_EQ(link_end(folder + "/" + name), fs::canonical(ROOT + DATA + "/" + name))
+            EXPECT_EQ(link_end(folder + "/" + name), fs::canonical(data + "/" + name))
                 << name << " in " << folder;
         }
     }
@@ -359,8 +373,7 @@ class PackageDamaged : public Package, public testing::WithParamInterface<Damage
 TEST_P(PackageDamaged, LauncherFailsWithOneMessage)
 {
     const DamageCase &c = GetParam();
-    const std::string copy = base + "/damaged root";
-    fs::copy(ROOT, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    const std::string copy = copy_of_root("damaged root");
     fs::remove_all(copy + c.path);
     if (c.dangling_link)
         fs::create_symlink("/nonexistent/fonts/BebasNeue-Bold.otf", copy + c.path);
@@ -380,5 +393,71 @@ INSTANTIATE_TEST_SUITE_P(Cases, PackageDamaged, testing::ValuesIn(DAMAGE_CASES),
                          [](const testing::TestParamInfo<DamageCase> &p) {
                              return std::string(p.param.name);
                          });
+
+// Launchers started together all reach the game, whether they find the player's folder new
+// or full of links to an older installation: none trips over the links another is making.
+// The game stands in as a script that says where it runs, so that many rounds take no time.
+TEST_F(Package, LaunchersStartedTogetherAllReachTheGame)
+{
+    const std::string copy = copy_of_root("stand-in root");
+    fs::remove(copy + PROGRAM);
+    write_file(copy + PROGRAM, "#!/bin/sh\necho \"started in $(pwd -P)\"\n");
+    fs::permissions(copy + PROGRAM, fs::perms::owner_exec, fs::perm_options::add);
+    const std::string started = "started in " + fs::weakly_canonical(game_dir).string() + "\n";
+
+    for (int round = 0; round < 20; ++round) {
+        const bool older = round % 2 == 1;
+        fs::remove_all(game_dir);
+        if (older) {
+            fs::create_directories(game_dir);
+            for (const std::string &name : ASSETS)
+                fs::create_symlink("/nonexistent/older/" + name, game_dir + "/" + name);
+        }
+        std::unique_ptr<Child> launchers[2];
+        for (std::unique_ptr<Child> &launcher : launchers)
+            launcher = std::make_unique<Child>(copy + LAUNCHER, elsewhere, environment({}));
+        for (std::unique_ptr<Child> &launcher : launchers) {
+            ChildResult result = launcher->finish(10000);
+            EXPECT_EQ(result.exit_status, 0) << "round " << round << ": " << result.err;
+            EXPECT_EQ(result.out, started) << "round " << round;
+            EXPECT_EQ(result.err, "") << "round " << round;
+        }
+        expect_links_to_package(game_dir, "", copy + DATA);
+        auto entries = std::distance(fs::directory_iterator(game_dir), fs::directory_iterator());
+        EXPECT_EQ(static_cast<size_t>(entries), ASSETS.size())
+            << "round " << round << " left files behind";
+        if (HasFailure())
+            break;
+    }
+}
+
+// A player's folder that cannot be written, with its links already right, still plays, and
+// the launcher leaves the folder exactly as it was.
+TEST_F(Package, ReadOnlyFolderWithRightLinksPlays)
+{
+    {
+        Child first(ROOT + LAUNCHER, elsewhere, environment({"SDL_VIDEODRIVER=dummy"}));
+        ASSERT_TRUE(first.wait_for_output("Joy inicializado: ", 10000));
+        expect_quit_on_sigterm(first);
+    }
+    fs::permissions(game_dir,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    // Any link made, renamed or removed would change the folder's modification time, even
+    // for root, whom the folder's mode does not stop.
+    struct stat before;
+    ASSERT_EQ(stat(game_dir.c_str(), &before), 0);
+
+    Child game(ROOT + LAUNCHER, elsewhere, environment({"SDL_VIDEODRIVER=dummy"}));
+    ASSERT_TRUE(game.wait_for_output("Joy inicializado: ", 10000)) << game.finish(1000).err;
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(game.pid()) + "/cwd"),
+              fs::canonical(game_dir));
+    struct stat after;
+    ASSERT_EQ(stat(game_dir.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << "the folder was changed";
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << "the folder was changed";
+    expect_links_to_package(game_dir);
+    expect_quit_on_sigterm(game);
+}
 
 } // namespace
