@@ -8,7 +8,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -459,5 +461,133 @@ TEST_F(Package, ReadOnlyFolderWithRightLinksPlays)
     expect_links_to_package(game_dir);
     expect_quit_on_sigterm(game);
 }
+
+// Every entry under folder, not following links: its mode and what it holds (the text of a
+// link, a digest of a file's bytes), to tell whether anything in it changed. Links are only
+// read, so one that leads to itself is told apart like any other.
+void read_tree_state(const fs::path &top, const fs::path &folder,
+                     std::map<std::string, std::string> &state)
+{
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
+        const fs::path &path = entry.path();
+        fs::file_status status = fs::symlink_status(path);
+        std::string held = std::to_string(static_cast<int>(status.permissions())) + " ";
+        if (fs::is_symlink(status)) {
+            held += "link to " + fs::read_symlink(path).string();
+        } else if (fs::is_directory(status)) {
+            held += "folder";
+            read_tree_state(top, path, state);
+        } else {
+            held += "file " + std::to_string(std::hash<std::string>{}(read_file(path.string())));
+        }
+        state[path.lexically_relative(top).string()] = held;
+    }
+}
+
+std::map<std::string, std::string> tree_state(const std::string &folder)
+{
+    std::map<std::string, std::string> state;
+    read_tree_state(folder, folder, state);
+    return state;
+}
+
+// What differs between two states of a tree, an entry a line; "" when nothing does.
+std::string changes(const std::map<std::string, std::string> &before,
+                    const std::map<std::string, std::string> &after)
+{
+    std::string changed;
+    for (const auto &[name, held] : before) {
+        auto now = after.find(name);
+        if (now == after.end())
+            changed += name + ": gone\n";
+        else if (now->second != held)
+            changed += name + ": " + held + " became " + now->second + "\n";
+    }
+    for (const auto &[name, held] : after) {
+        if (before.count(name) == 0)
+            changed += name + ": new, " + held + "\n";
+    }
+    return changed;
+}
+
+// A player's folder that would be, or lie in, one of the installed game's folders is refused
+// in one line naming the setting to change, with status 1, before anything is made or linked.
+struct RefusedCase {
+    const char *name;
+    const char *xdg_data_home; // nullptr: unset; "COPY/" is the installation, "BASE/" as above
+    const char *link_at;       // nullptr, or a link made there first, leading to link_to
+    const char *link_to;
+    const char *installed; // the installed folder the message names
+    const char *setting;   // the setting it asks to change
+};
+
+const RefusedCase REFUSED_CASES[] = {
+    {"XdgDataHomeIsTheDataFoldersParent", "COPY/usr/share/games", nullptr, nullptr,
+     "COPY/usr/share/games/quillvex", "XDG_DATA_HOME"},
+    {"XdgDataHomeLeadsThereThroughALink", "BASE/shared games", "BASE/shared games",
+     "COPY/usr/share/games", "COPY/usr/share/games/quillvex", "XDG_DATA_HOME"},
+    {"XdgDataHomeLeadsThereThroughDotDot", "COPY/usr/lib/../share/games", nullptr, nullptr,
+     "COPY/usr/share/games/quillvex", "XDG_DATA_HOME"},
+    {"XdgDataHomeIsTheDataFolder", "COPY/usr/share/games/quillvex", nullptr, nullptr,
+     "COPY/usr/share/games/quillvex", "XDG_DATA_HOME"},
+    {"XdgDataHomeIsTheProgramsParent", "COPY/usr/lib/games", nullptr, nullptr,
+     "COPY/usr/lib/games/quillvex", "XDG_DATA_HOME"},
+    {"HomeLeadsThereThroughALink", nullptr, "HOME/.local/share", "COPY/usr/share/games",
+     "COPY/usr/share/games/quillvex", "HOME"},
+};
+
+void PrintTo(const RefusedCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class PackageRefused : public Package, public testing::WithParamInterface<RefusedCase> {
+  protected:
+    std::string copy;
+    std::string filled(const std::string &pattern) const
+    {
+        for (const auto &[label, folder] :
+             {std::make_pair("COPY/", copy), std::make_pair("BASE/", base),
+              std::make_pair("HOME/", home)}) {
+            if (pattern.rfind(label, 0) == 0)
+                return folder + pattern.substr(4);
+        }
+        return pattern;
+    }
+};
+
+TEST_P(PackageRefused, PlayersFolderInTheInstalledGameIsRefused)
+{
+    const RefusedCase &c = GetParam();
+    // The launcher this mends replaced installed links with links to themselves: a copy of
+    // its own keeps that from the other cases.
+    copy = copy_of_root("installed root");
+    std::vector<std::string> extra = {"SDL_VIDEODRIVER=dummy"};
+    if (c.xdg_data_home)
+        extra.push_back("XDG_DATA_HOME=" + filled(c.xdg_data_home));
+    if (c.link_at) {
+        fs::create_directories(fs::path(filled(c.link_at)).parent_path());
+        fs::create_directory_symlink(filled(c.link_to), filled(c.link_at));
+    }
+    const std::map<std::string, std::string> installed = tree_state(copy);
+    ASSERT_FALSE(installed.empty());
+
+    ChildResult result = run_child(copy + LAUNCHER, elsewhere, environment(extra), 5000);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "") << "the game must not start";
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "not one line: " << result.err;
+    EXPECT_EQ(result.err.rfind("quillvex: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(fs::canonical(filled(c.installed)).string()), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("set " + std::string(c.setting) + " "), std::string::npos)
+        << result.err;
+    EXPECT_EQ(changes(installed, tree_state(copy)), "") << "the installed files were touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackageRefused, testing::ValuesIn(REFUSED_CASES),
+                         [](const testing::TestParamInfo<RefusedCase> &p) {
+                             return std::string(p.param.name);
+                         });
 
 } // namespace
