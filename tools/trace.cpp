@@ -5,6 +5,7 @@
 #include "sim/tick.h"
 #include "sim/world.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,12 +46,29 @@ static int read_flags(long tick, int *flags)
 {
     char shown[FLAGS_SHOWN_SIZE];
     FlagsLine line = read_flags_line(stdin, flags, shown);
+    // A failed read looks like the end of the input to getc: a folder or a closed stdin
+    // would otherwise replay as an empty script.
+    if (ferror(stdin)) {
+        fprintf(stderr, "quillvex-trace: cannot read flags line %ld: %s\n", tick + 1,
+                strerror(errno));
+        exit(2);
+    }
     if (line == FLAGS_BAD) {
         fprintf(stderr, "quillvex-trace: flags line %ld is not a number from 0 to 15: '%s'\n",
                 tick + 1, shown);
         exit(2);
     }
     return line == FLAGS_OK;
+}
+
+// A trace cut short by a full disk or a closed stdout must not pass for a whole one. stdout is
+// buffered: a write that failed on the way is remembered by ferror, the last of it goes out here.
+static void finish_output()
+{
+    if (fflush(stdout) != 0 || ferror(stdout) || fclose(stdout) != 0) {
+        fprintf(stderr, "quillvex-trace: cannot write the trace: %s\n", strerror(errno));
+        exit(2);
+    }
 }
 
 int main(int argc, char **argv)
@@ -74,5 +92,6 @@ int main(int argc, char **argv)
         if (!world.player.alive || world.robot_top == 0)
             break;
     }
+    finish_output();
     return 0;
 }

@@ -8,6 +8,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -87,7 +91,18 @@ class Package : public testing::Test {
     }
     void TearDown() override
     {
+        // A case may leave the player's folder read-only; the owner may always write again.
+        std::error_code ignored;
+        fs::permissions(game_dir, fs::perms::owner_all, fs::perm_options::add, ignored);
         remove_tree(base);
+    }
+
+    // A copy of the unpacked package of its own, for a case that changes it or may damage it.
+    std::string copy_of_root(const std::string &name) const
+    {
+        const std::string copy = base + "/" + name;
+        fs::copy(ROOT, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        return copy;
     }
 
     std::vector<std::string> environment(const std::vector<std::string> &extra) const
@@ -100,13 +115,14 @@ class Package : public testing::Test {
         return env;
     }
 
-    // Every asset in folder is a link to the unpacked package's copy.
-    void expect_links_to_package(const std::string &folder, const std::string &skip = "")
+    // Every asset in folder is a link to the copy in data, the unpacked package's by default.
+    void expect_links_to_package(const std::string &folder, const std::string &skip = "",
+                                 const std::string &data = ROOT + DATA)
     {
         for (const std::string &name : ASSETS) {
             if (name == skip)
                 continue;
-            EXPECT_EQ(link_end(folder + "/" + name), fs::canonical(ROOT + DATA + "/" + name))
+            EXPECT_EQ(link_end(folder + "/" + name), fs::canonical(data + "/" + name))
                 << name << " in " << folder;
         }
     }
@@ -359,8 +375,7 @@ class PackageDamaged : public Package, public testing::WithParamInterface<Damage
 TEST_P(PackageDamaged, LauncherFailsWithOneMessage)
 {
     const DamageCase &c = GetParam();
-    const std::string copy = base + "/damaged root";
-    fs::copy(ROOT, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    const std::string copy = copy_of_root("damaged root");
     fs::remove_all(copy + c.path);
     if (c.dangling_link)
         fs::create_symlink("/nonexistent/fonts/BebasNeue-Bold.otf", copy + c.path);
@@ -378,6 +393,200 @@ TEST_P(PackageDamaged, LauncherFailsWithOneMessage)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PackageDamaged, testing::ValuesIn(DAMAGE_CASES),
                          [](const testing::TestParamInfo<DamageCase> &p) {
+                             return std::string(p.param.name);
+                         });
+
+// Launchers started together all reach the game, whether they find the player's folder new
+// or full of links to an older installation: none trips over the links another is making.
+// The game stands in as a script that says where it runs, so that many rounds take no time.
+TEST_F(Package, LaunchersStartedTogetherAllReachTheGame)
+{
+    const std::string copy = copy_of_root("stand-in root");
+    fs::remove(copy + PROGRAM);
+    write_file(copy + PROGRAM, "#!/bin/sh\necho \"started in $(pwd -P)\"\n");
+    fs::permissions(copy + PROGRAM, fs::perms::owner_exec, fs::perm_options::add);
+    const std::string started = "started in " + fs::weakly_canonical(game_dir).string() + "\n";
+
+    for (int round = 0; round < 20; ++round) {
+        const bool older = round % 2 == 1;
+        fs::remove_all(game_dir);
+        if (older) {
+            fs::create_directories(game_dir);
+            for (const std::string &name : ASSETS)
+                fs::create_symlink("/nonexistent/older/" + name, game_dir + "/" + name);
+        }
+        std::unique_ptr<Child> launchers[2];
+        for (std::unique_ptr<Child> &launcher : launchers)
+            launcher = std::make_unique<Child>(copy + LAUNCHER, elsewhere, environment({}));
+        for (std::unique_ptr<Child> &launcher : launchers) {
+            ChildResult result = launcher->finish(10000);
+            EXPECT_EQ(result.exit_status, 0) << "round " << round << ": " << result.err;
+            EXPECT_EQ(result.out, started) << "round " << round;
+            EXPECT_EQ(result.err, "") << "round " << round;
+        }
+        expect_links_to_package(game_dir, "", copy + DATA);
+        auto entries = std::distance(fs::directory_iterator(game_dir), fs::directory_iterator());
+        EXPECT_EQ(static_cast<size_t>(entries), ASSETS.size())
+            << "round " << round << " left files behind";
+        if (HasFailure())
+            break;
+    }
+}
+
+// A player's folder that cannot be written, with its links already right, still plays, and
+// the launcher leaves the folder exactly as it was.
+TEST_F(Package, ReadOnlyFolderWithRightLinksPlays)
+{
+    {
+        Child first(ROOT + LAUNCHER, elsewhere, environment({"SDL_VIDEODRIVER=dummy"}));
+        ASSERT_TRUE(first.wait_for_output("Joy inicializado: ", 10000));
+        expect_quit_on_sigterm(first);
+    }
+    fs::permissions(game_dir,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    // Any link made, renamed or removed would change the folder's modification time, even
+    // for root, whom the folder's mode does not stop.
+    struct stat before;
+    ASSERT_EQ(stat(game_dir.c_str(), &before), 0);
+
+    Child game(ROOT + LAUNCHER, elsewhere, environment({"SDL_VIDEODRIVER=dummy"}));
+    ASSERT_TRUE(game.wait_for_output("Joy inicializado: ", 10000)) << game.finish(1000).err;
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(game.pid()) + "/cwd"),
+              fs::canonical(game_dir));
+    struct stat after;
+    ASSERT_EQ(stat(game_dir.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << "the folder was changed";
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << "the folder was changed";
+    expect_links_to_package(game_dir);
+    expect_quit_on_sigterm(game);
+}
+
+// Every entry under folder, not following links: its mode and what it holds (the text of a
+// link, a digest of a file's bytes), to tell whether anything in it changed. Links are only
+// read, so one that leads to itself is told apart like any other.
+void read_tree_state(const fs::path &top, const fs::path &folder,
+                     std::map<std::string, std::string> &state)
+{
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
+        const fs::path &path = entry.path();
+        fs::file_status status = fs::symlink_status(path);
+        std::string held = std::to_string(static_cast<int>(status.permissions())) + " ";
+        if (fs::is_symlink(status)) {
+            held += "link to " + fs::read_symlink(path).string();
+        } else if (fs::is_directory(status)) {
+            held += "folder";
+            read_tree_state(top, path, state);
+        } else {
+            held += "file " + std::to_string(std::hash<std::string>{}(read_file(path.string())));
+        }
+        state[path.lexically_relative(top).string()] = held;
+    }
+}
+
+std::map<std::string, std::string> tree_state(const std::string &folder)
+{
+    std::map<std::string, std::string> state;
+    read_tree_state(folder, folder, state);
+    return state;
+}
+
+// What differs between two states of a tree, an entry a line; "" when nothing does.
+std::string changes(const std::map<std::string, std::string> &before,
+                    const std::map<std::string, std::string> &after)
+{
+    std::string changed;
+    for (const auto &[name, held] : before) {
+        auto now = after.find(name);
+        if (now == after.end())
+            changed += name + ": gone\n";
+        else if (now->second != held)
+            changed += name + ": " + held + " became " + now->second + "\n";
+    }
+    for (const auto &[name, held] : after) {
+        if (before.count(name) == 0)
+            changed += name + ": new, " + held + "\n";
+    }
+    return changed;
+}
+
+// A player's folder that would be, or lie in, one of the installed game's folders is refused
+// in one line naming the setting to change, with status 1, before anything is made or linked.
+struct RefusedCase {
+    const char *name;
+    const char *xdg_data_home; // nullptr: unset; "COPY/" is the installation, "BASE/" as above
+    const char *link_at;       // nullptr, or a link made there first, leading to link_to
+    const char *link_to;
+    const char *installed; // the installed folder the message names
+    const char *setting;   // the setting it asks to change
+};
+
+const RefusedCase REFUSED_CASES[] = {
+    {"XdgDataHomeIsTheDataFoldersParent", "COPY/usr/share/games", nullptr, nullptr,
+     "COPY/usr/share/games/quillvex", "XDG_DATA_HOME"},
+    {"XdgDataHomeLeadsThereThroughALink", "BASE/shared games", "BASE/shared games",
+     "COPY/usr/share/games", "COPY/usr/share/games/quillvex", "XDG_DATA_HOME"},
+    {"XdgDataHomeLeadsThereThroughDotDot", "COPY/usr/lib/../share/games", nullptr, nullptr,
+     "COPY/usr/share/games/quillvex", "XDG_DATA_HOME"},
+    {"XdgDataHomeIsTheDataFolder", "COPY/usr/share/games/quillvex", nullptr, nullptr,
+     "COPY/usr/share/games/quillvex", "XDG_DATA_HOME"},
+    {"XdgDataHomeIsTheProgramsParent", "COPY/usr/lib/games", nullptr, nullptr,
+     "COPY/usr/lib/games/quillvex", "XDG_DATA_HOME"},
+    {"HomeLeadsThereThroughALink", nullptr, "HOME/.local/share", "COPY/usr/share/games",
+     "COPY/usr/share/games/quillvex", "HOME"},
+};
+
+void PrintTo(const RefusedCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class PackageRefused : public Package, public testing::WithParamInterface<RefusedCase> {
+  protected:
+    std::string copy;
+    std::string filled(const std::string &pattern) const
+    {
+        for (const auto &[label, folder] :
+             {std::make_pair("COPY/", copy), std::make_pair("BASE/", base),
+              std::make_pair("HOME/", home)}) {
+            if (pattern.rfind(label, 0) == 0)
+                return folder + pattern.substr(4);
+        }
+        return pattern;
+    }
+};
+
+TEST_P(PackageRefused, PlayersFolderInTheInstalledGameIsRefused)
+{
+    const RefusedCase &c = GetParam();
+    // The launcher this mends replaced installed links with links to themselves: a copy of
+    // its own keeps that from the other cases.
+    copy = copy_of_root("installed root");
+    std::vector<std::string> extra = {"SDL_VIDEODRIVER=dummy"};
+    if (c.xdg_data_home)
+        extra.push_back("XDG_DATA_HOME=" + filled(c.xdg_data_home));
+    if (c.link_at) {
+        fs::create_directories(fs::path(filled(c.link_at)).parent_path());
+        fs::create_directory_symlink(filled(c.link_to), filled(c.link_at));
+    }
+    const std::map<std::string, std::string> installed = tree_state(copy);
+    ASSERT_FALSE(installed.empty());
+
+    ChildResult result = run_child(copy + LAUNCHER, elsewhere, environment(extra), 5000);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "") << "the game must not start";
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "not one line: " << result.err;
+    EXPECT_EQ(result.err.rfind("quillvex: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(fs::canonical(filled(c.installed)).string()), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("set " + std::string(c.setting) + " "), std::string::npos)
+        << result.err;
+    EXPECT_EQ(changes(installed, tree_state(copy)), "") << "the installed files were touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackageRefused, testing::ValuesIn(REFUSED_CASES),
+                         [](const testing::TestParamInfo<RefusedCase> &p) {
                              return std::string(p.param.name);
                          });
 

@@ -19,19 +19,32 @@ struct TraceRun {
     std::string out;
 };
 
-// Writes the flags lines to a file and runs the tool on them, keeping stdout or stderr.
-TraceRun run_trace(const std::string &args, const std::string &input, bool capture_stderr = false)
+// Writes the flags lines to a file and runs the tool on them with its streams redirected as
+// given, INPUT standing for that file; keeps what reaches the pipe. stderr goes to the pipe
+// before the redirections are made, so they can send it elsewhere or stdout away.
+TraceRun run_trace_with(const std::string &args, const std::string &input,
+                        const std::string &streams)
 {
     char path[] = "/tmp/quillvex-trace-input-XXXXXX";
     int fd = mkstemp(path);
     EXPECT_GE(fd, 0);
     EXPECT_EQ(write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
     close(fd);
-    std::string command = std::string(QUILLVEX_TRACE) + " " + args + " < " + path +
-                          (capture_stderr ? " 2>&1 >/dev/null" : " 2>/dev/null");
-    CommandResult run = run_command(command);
+    std::string redirections = streams;
+    size_t at = redirections.find("INPUT");
+    if (at != std::string::npos)
+        redirections.replace(at, 5, path);
+    CommandResult run =
+        run_command(std::string(QUILLVEX_TRACE) + " " + args + " 2>&1 " + redirections);
     unlink(path);
     return {run.status, run.out};
+}
+
+// Runs the tool on the flags lines, keeping stdout or stderr.
+TraceRun run_trace(const std::string &args, const std::string &input, bool capture_stderr = false)
+{
+    return run_trace_with(args, input,
+                          capture_stderr ? "< INPUT >/dev/null" : "< INPUT 2>/dev/null");
 }
 
 std::string first_line(const std::string &text)
@@ -179,6 +192,37 @@ TEST(Trace, BadInputIsRefusedWithStatusTwo)
     }
     TraceRun run = run_trace("1 1", "0\n0\n7x\n");
     EXPECT_EQ(run.out.substr(0, 4), "T 0 ") << "the ticks before the bad line are still shown";
+}
+
+// Output that did not arrive and input that could not be read end the run with status 2 and
+// one line saying so, however short the trace: a one-line trace sits in stdout's buffer until
+// the end, a long one fails on the way.
+TEST(Trace, LostOutputAndUnreadableInputEndWithStatusTwo)
+{
+    const std::string long_script = random_script(5, 3000);
+    ASSERT_GT(run_trace("1 77", long_script).out.size(), 16384u)
+        << "the long trace must outgrow the buffer";
+    const struct {
+        const char *name;
+        std::string input;
+        const char *streams;
+        const char *message;
+    } cases[] = {
+        {"full disk, one line", "0\n", "< INPUT > /dev/full", "No space left on device"},
+        {"full disk, long", long_script, "< INPUT > /dev/full", "No space left on device"},
+        {"closed stdout, one line", "0\n", "< INPUT >&-", "Bad file descriptor"},
+        {"closed stdout, long", long_script, "< INPUT >&-", "Bad file descriptor"},
+        {"folder as input", "", "< / > /dev/null", "Is a directory"},
+        {"closed stdin", "", "<&- > /dev/null", "Bad file descriptor"},
+    };
+    for (const auto &c : cases) {
+        TraceRun run = run_trace_with("1 77", c.input, c.streams);
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(run.out.rfind("quillvex-trace: ", 0), 0u) << c.name << ": " << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.name << ": " << run.out;
+        EXPECT_EQ(run.out.find('\n'), run.out.size() - 1)
+            << c.name << ", not one line: " << run.out;
+    }
 }
 
 TEST(Trace, ReplayIsDeterministicAndStopsAtTheEnd)
