@@ -1,15 +1,20 @@
 #!/bin/sh
 # Prints which layer of src/ includes which, one arrow a line, and fails on any arrow that
-# points up. The layers, from the top: flow, then platform, gfx, sim, and base at the bottom.
-#   flow -> platform, gfx, sim, base
-#   platform -> gfx (the screenshot key), base
-#   gfx -> sim, base
+# points up. The layers, from the top: flow, then platform, gfx, sim, and base at the bottom;
+# platform/sdl (shown as sdl), the one folder that knows which SDL the game is built on, lies
+# under everything that calls SDL.
+#   flow -> platform, gfx, sim, base, sdl
+#   platform -> gfx, sim, base, sdl
+#   gfx -> sim, base, sdl
 #   sim -> base
 set -eu
 cd "$(dirname "$0")/../src"
-allowed="flow:platform flow:gfx flow:sim flow:base platform:gfx platform:base gfx:sim gfx:base sim:base"
-edges=$(grep -H -o '^#include "[a-z]*/' */*.cpp */*.h |
-    sed 's#^\([a-z]*\)/[^:]*:\#include "\([a-z]*\)/#\1 \2#' | awk '$1 != $2' | sort -u)
+allowed="flow:platform flow:gfx flow:sim flow:base flow:sdl platform:gfx platform:sim platform:base
+platform:sdl gfx:sim gfx:base gfx:sdl sim:base"
+allowed=$(echo $allowed)
+edges=$(grep -H -o '^#include "[a-z]*/[a-z]*' */*.cpp */*.h platform/sdl/*.cpp platform/sdl/*.h |
+    sed 's#^platform/sdl/#sdl/#; s#:\#include "platform/sdl#:\#include "sdl/#' |
+    sed 's#^\([a-z]*\)/[^:]*:\#include "\([a-z]*\)/.*#\1 \2#' | awk '$1 != $2' | sort -u)
 status=0
 echo "$edges" | while read -r from to; do
     [ -n "$from" ] || continue
@@ -24,7 +29,7 @@ if [ "$status" -ne 0 ]; then
 fi
 # The simulation and the base build and run without SDL; the simulation's library gets no SDL
 # include path either, so this only names the culprit sooner.
-if grep -n '^#include [<"]SDL' sim/* base/*; then
+if grep -n '^#include [<"]SDL' sim/*.* base/*; then
     echo "include graph: the simulation and the base must not include SDL" >&2
     exit 1
 fi

@@ -12,6 +12,7 @@
 #include "base/asset_files.h"
 #include "base/fatal.h"
 #include "base/random.h"
+#include "platform/sdl/backend.h"
 #include "sim/world.h"
 
 SDL_Surface *images[IMAGE_COUNT];
@@ -87,7 +88,7 @@ static void key_with_unused_pixel(SDL_Surface *picture)
             ++unused;
     free(values);
     Uint32 largest = bytes == 4 ? 0xffffffffu : (1u << (8 * bytes)) - 1;
-    if (unused <= largest && SDL_SetColorKey(picture, SDL_SRCCOLORKEY | SDL_RLEACCEL, unused) < 0)
+    if (unused <= largest && !set_color_key(picture, unused))
         fatal("Could not key an image: %s", SDL_GetError());
 }
 
@@ -102,10 +103,10 @@ static SDL_Surface *load_image(const char *file_name, int keyed)
         // Run-length acceleration skips the keyed runs instead of testing every pixel; the
         // pixels drawn are the same. The flags travel with the conversion below.
         Uint32 key = SDL_MapRGB(loaded->format, COLOR_KEY.r, COLOR_KEY.g, COLOR_KEY.b);
-        if (SDL_SetColorKey(loaded, SDL_SRCCOLORKEY | SDL_RLEACCEL, key) < 0)
+        if (!set_color_key(loaded, key))
             fatal("Could not make an image transparent: %s", SDL_GetError());
     }
-    SDL_Surface *converted = SDL_DisplayFormat(loaded);
+    SDL_Surface *converted = to_display_format(loaded);
     if (!converted)
         fatal("Could not convert image %s: %s", file_name, SDL_GetError());
     SDL_FreeSurface(loaded);
@@ -126,16 +127,12 @@ static void prepare_blits(SDL_Surface *image)
 
 void init_video()
 {
-    if (SDL_Init(SDL_INIT_EVERYTHING) < 0)
+    if (!start_sdl())
         fatal("SDL error: %s", SDL_GetError());
     atexit(SDL_Quit);
-    // The game sets no SDL timers (its clock is SDL_GetTicks), and SDL 1.2's timer thread wakes
-    // every millisecond for nothing: on a battery that is the largest cost of an idle screen.
-    SDL_QuitSubSystem(SDL_INIT_TIMER);
-    screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 0, SDL_FULLSCREEN | SDL_ANYFORMAT);
+    screen = open_display(SCREEN_WIDTH, SCREEN_HEIGHT, "Quillvex");
     if (!screen)
         fatal("SDL error: %s", SDL_GetError());
-    SDL_ShowCursor(0);
     const SDL_PixelFormat *f = screen->format;
     back_buffer = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, f->BitsPerPixel,
                                        f->Rmask, f->Gmask, f->Bmask, f->Amask);
@@ -143,8 +140,7 @@ void init_video()
         fatal("SDL error: %s", SDL_GetError());
     // A palettized display (the dummy driver's) hands the back buffer its own colours.
     if (f->palette)
-        SDL_SetColors(back_buffer, f->palette->colors, 0, f->palette->ncolors);
-    SDL_WM_SetCaption("Quillvex", nullptr);
+        set_palette(back_buffer, f->palette);
     for (int id = 0; id < IMAGE_COUNT; ++id) {
         images[id] = load_image(PICTURE_FILES[id], IMAGE_KEYED[id]);
         prepare_blits(images[id]);
@@ -290,7 +286,7 @@ void copy_dirty_to_screen()
 void flush_dirty()
 {
     copy_dirty_to_screen();
-    SDL_UpdateRects(screen, dirty_rects.count, dirty_rects.rects);
+    present_rects(screen, dirty_rects.count, dirty_rects.rects);
     empty_list();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "SDL_ttf.h"
+#include "platform/sdl/backend.h"
 #include "base/asset_files.h"
 #include "base/fatal.h"
 #include "gfx/display.h"
@@ -85,7 +86,7 @@ void draw_banner(const char *text, SDL_Color color)
     SDL_Surface *screen = get_screen();
     SDL_BlitSurface(rendered, nullptr, screen, &dest);
     SDL_FreeSurface(rendered);
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    present_all(screen);
 }
 
 void draw_panel_text(const char *text, int panel)

@@ -7,6 +7,7 @@
 #include "SDL_mixer.h"
 #include "base/asset_files.h"
 #include "base/fatal.h"
+#include "platform/sdl/backend.h"
 #include "platform/wav_header.h"
 
 static const int AUDIO_RATE = 22050;
@@ -30,8 +31,7 @@ static const char *reason_or(const char *known)
 // and opening the mixer then fails without a word.
 static const char *open_failure()
 {
-    char driver[32];
-    if (!SDL_AudioDriverName(driver, sizeof driver))
+    if (!have_audio_driver())
         return "No available audio device";
     return reason_or("the sound device cannot play 22050 Hz 16-bit stereo");
 }

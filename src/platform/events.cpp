@@ -2,7 +2,7 @@
 
 #include <signal.h>
 
-#include "SDL.h"
+#include "platform/sdl/backend.h"
 
 static volatile sig_atomic_t quit_signalled;
 
@@ -29,7 +29,7 @@ int poll_event(SDL_Event *event)
         // this one, tries again.
         SDL_Event quit;
         quit.type = SDL_QUIT;
-        if (SDL_PushEvent(&quit) == 0)
+        if (queue_event(&quit))
             quit_signalled = 0;
     }
     return SDL_PollEvent(event);

@@ -1,0 +1,36 @@
+// Everything the game does differently on SDL 1.2 and on SDL 2, behind one set of calls. The
+// build compiles sdl1.cpp or sdl2.cpp (QUILLVEX_SDL); the rest of the game is the same code on
+// either, drawing on SDL surfaces, which both have. SDL 1.2 is the reference: it is what the
+// handheld has, and each call here says what SDL 1.2 does.
+#pragma once
+
+#include "SDL.h"
+
+// The SDL the game is built on: 1 or 2. For messages and tests, never for a branch.
+extern const int SDL_BACKEND;
+
+// Starts SDL's video, joystick and event parts. SDL's own crash and quit-signal handlers stay
+// out: the game has its own. False with SDL's error set.
+bool start_sdl();
+// The full-screen display of that size in the display's own format, with the window caption
+// and no cursor: SDL_SetVideoMode on SDL 1.2; a full-screen window and its surface, presented
+// without a GPU, on SDL 2. Null with SDL's error set.
+SDL_Surface *open_display(int width, int height, const char *caption);
+// The window caption as set, for the tests.
+const char *display_caption();
+// Shows the listed rectangles of the display's surface on the display: SDL_UpdateRects.
+void present_rects(SDL_Surface *display, int count, SDL_Rect *rects);
+// Shows the whole display: SDL_UpdateRect of 0, 0, 0, 0.
+void present_all(SDL_Surface *display);
+// Makes pixel value key transparent and the picture run-length encoded, as SDL 1.2's
+// SDL_SRCCOLORKEY | SDL_RLEACCEL do. False with SDL's error set.
+bool set_color_key(SDL_Surface *picture, Uint32 key);
+// A new copy of picture in the display's format, colour key and run-length flag kept:
+// SDL_DisplayFormat. Null with SDL's error set.
+SDL_Surface *to_display_format(SDL_Surface *picture);
+// Gives surface the colours of palette: SDL_SetColors.
+void set_palette(SDL_Surface *surface, const SDL_Palette *palette);
+// True when SDL found a sound driver to open: SDL_AudioDriverName.
+bool have_audio_driver();
+// Puts event at the end of SDL's queue; false when the queue is full: SDL_PushEvent.
+bool queue_event(SDL_Event *event);

@@ -1,0 +1,69 @@
+// SDL 1.2: the reference, what the handheld has.
+#include "platform/sdl/backend.h"
+
+const int SDL_BACKEND = 1;
+
+bool start_sdl()
+{
+    // The parachute is SDL's crash handler: it catches SIGSEGV, SIGBUS, SIGFPE and SIGQUIT and
+    // calls SDL_Quit from inside the signal, which can hang on a lock the interrupted code holds.
+    if (SDL_Init(SDL_INIT_EVERYTHING | SDL_INIT_NOPARACHUTE) < 0)
+        return false;
+    // The game sets no SDL timers (its clock is SDL_GetTicks), and SDL 1.2's timer thread wakes
+    // every millisecond for nothing: on a battery that is the largest cost of an idle screen.
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+    return true;
+}
+
+SDL_Surface *open_display(int width, int height, const char *caption)
+{
+    SDL_Surface *display = SDL_SetVideoMode(width, height, 0, SDL_FULLSCREEN | SDL_ANYFORMAT);
+    if (!display)
+        return nullptr;
+    SDL_ShowCursor(0);
+    SDL_WM_SetCaption(caption, nullptr);
+    return display;
+}
+
+const char *display_caption()
+{
+    char *title = nullptr;
+    SDL_WM_GetCaption(&title, nullptr);
+    return title ? title : "";
+}
+
+void present_rects(SDL_Surface *display, int count, SDL_Rect *rects)
+{
+    SDL_UpdateRects(display, count, rects);
+}
+
+void present_all(SDL_Surface *display)
+{
+    SDL_UpdateRect(display, 0, 0, 0, 0);
+}
+
+bool set_color_key(SDL_Surface *picture, Uint32 key)
+{
+    return SDL_SetColorKey(picture, SDL_SRCCOLORKEY | SDL_RLEACCEL, key) == 0;
+}
+
+SDL_Surface *to_display_format(SDL_Surface *picture)
+{
+    return SDL_DisplayFormat(picture);
+}
+
+void set_palette(SDL_Surface *surface, const SDL_Palette *palette)
+{
+    SDL_SetColors(surface, palette->colors, 0, palette->ncolors);
+}
+
+bool have_audio_driver()
+{
+    char driver[32];
+    return SDL_AudioDriverName(driver, sizeof driver) != nullptr;
+}
+
+bool queue_event(SDL_Event *event)
+{
+    return SDL_PushEvent(event) == 0;
+}
