@@ -210,13 +210,6 @@ SDL_Rect make_rect(int x, int y, int w, int h)
     return r;
 }
 
-void fill_background_rect(int x, int y, int w, int h)
-{
-    SDL_Rect r = make_rect(x, y, w, h);
-    SDL_FillRect(back_buffer, &r, background_pixel());
-    add_dirty_rect(r);
-}
-
 // Cuts r down to the part on the screen, as a blit leaves its destination rectangle; nothing
 // left makes it empty.
 static void clip_to_screen(SDL_Rect &r)
@@ -230,6 +223,15 @@ static void clip_to_screen(SDL_Rect &r)
         return;
     }
     r = make_rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+void fill_background_rect(int x, int y, int w, int h)
+{
+    SDL_Rect r = make_rect(x, y, w, h);
+    // SDL 1.2's fill cuts r down to what it filled, SDL 2's leaves it: cut here, the same on both.
+    clip_to_screen(r);
+    SDL_FillRect(back_buffer, &r, background_pixel());
+    add_dirty_rect(r);
 }
 
 // True when r lies on field cells that are all listed whole, so copying them copies r.
@@ -326,7 +328,7 @@ void save_screenshot(Random &random)
         // flush, where a full disk shows. SDL's writer reports a failure as an error text, so
         // an old one is cleared first. A picture is kept whole or not at all.
         SDL_ClearError();
-        SDL_RWops *out = SDL_RWFromFP(file, 0);
+        SDL_RWops *out = SDL_RWFromFP(file, SDL_FALSE);
         int written = out && SDL_SaveBMP_RW(screen, out, 0) == 0;
         if (out)
             SDL_RWclose(out);

@@ -48,12 +48,7 @@ void init_fonts()
 
 SDL_Color make_color(int r, int g, int b)
 {
-    SDL_Color c;
-    c.r = static_cast<Uint8>(r);
-    c.g = static_cast<Uint8>(g);
-    c.b = static_cast<Uint8>(b);
-    c.unused = 0;
-    return c;
+    return opaque_color(static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b));
 }
 
 SDL_Color make_color(Rgb c)

@@ -16,6 +16,8 @@
 #include "gfx/display.h"
 #include "gfx/text.h"
 #include "platform/events.h"
+#include "platform/sdl/backend.h"
+#include "sdl_version.h"
 #include "process.h"
 #include "gtest/gtest.h"
 
@@ -114,17 +116,17 @@ void reset_seam()
     scripted = ScriptedClock();
 }
 
-SDL_Event key_down(SDLKey key)
+SDL_Event key_down(int key)
 {
     SDL_Event e;
     memset(&e, 0, sizeof e);
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
+    e.key.keysym.sym = static_cast<decltype(e.key.keysym.sym)>(key);
     return e;
 }
 
-SDL_Event key_up(SDLKey key)
+SDL_Event key_up(int key)
 {
     SDL_Event e = key_down(key);
     e.type = SDL_KEYUP;
@@ -160,7 +162,7 @@ SDL_Event quit_event()
 
 bool push_event(SDL_Event event)
 {
-    return SDL_PushEvent(&event) == 0;
+    return queue_event(&event);
 }
 
 bool push_events(std::initializer_list<SDL_Event> events)
@@ -180,21 +182,21 @@ void discard_events()
 
 int pending_events()
 {
-    SDL_Event seen[128]; // SDL 1.2 queues at most 127
+    static SDL_Event seen[4096]; // SDL 1.2 queues at most 127; the tests never queue more
     SDL_PumpEvents();
-    return SDL_PeepEvents(seen, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    return peek_events(seen, 4096);
 }
 
 SDL_Event EventFlood::next()
 {
-    static const SDLKey keys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_RETURN, SDLK_a};
+    static const int keys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_RETURN, SDLK_a};
     static const int buttons[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 14, 15, 16, 17, 18};
     const unsigned key_count = sizeof keys / sizeof keys[0];
     const unsigned button_count = sizeof buttons / sizeof buttons[0];
     unsigned pick = rng_();
     bool down = (pick / 2) % 2;
     if (pick % 2) {
-        SDLKey k = keys[pick / 4 % key_count];
+        int k = keys[pick / 4 % key_count];
         return down ? key_down(k) : key_up(k);
     }
     int b = buttons[pick / 4 % button_count];

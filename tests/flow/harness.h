@@ -48,8 +48,8 @@ void begin_test_attempt();
 void use_scripted_clock();
 void reset_seam();
 
-SDL_Event key_down(SDLKey key);
-SDL_Event key_up(SDLKey key);
+SDL_Event key_down(int key);
+SDL_Event key_up(int key);
 SDL_Event button_down(int button);
 SDL_Event button_up(int button);
 SDL_Event quit_event();

@@ -466,7 +466,7 @@ TEST_F(PlayTest, LateFramesAreMadeUpBySkippingDrawsNotTicks)
 TEST_F(PlayTest, HeldDirectionsArePushedUpDownLeftRight)
 {
     const struct {
-        std::vector<SDLKey> held;
+        std::vector<int> held;
         std::vector<int32_t> front;
     } cases[] = {
         {{SDLK_UP, SDLK_LEFT}, {DIR_LEFT, DIR_UP}},
@@ -476,7 +476,7 @@ TEST_F(PlayTest, HeldDirectionsArePushedUpDownLeftRight)
     };
     for (const auto &c : cases) {
         use_scripted_clock();
-        for (SDLKey k : c.held)
+        for (int k : c.held)
             ASSERT_TRUE(push_event(key_down(k)));
         std::vector<int32_t> history;
         TickWatch watch;

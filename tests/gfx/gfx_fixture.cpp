@@ -85,14 +85,65 @@ void reset_update_log()
 }
 
 // The display module's calls land here first, so the tests see exactly what each flush handed
-// to the display; the real SDL function then does the work.
+// to the display; the real SDL function then does the work. SDL 1.2 updates rectangles of the
+// screen; SDL 2 those of the window's surface.
+static void log_update_rects(const SDL_Rect *rects, int numrects)
+{
+    update_log.last.assign(rects, rects + numrects);
+    ++update_log.update_rects_calls;
+}
+
+static void log_update_whole(const int (&args)[4])
+{
+    ++update_log.update_rect_calls;
+    for (int k = 0; k < 4; ++k)
+        update_log.last_update_rect[k] = args[k];
+}
+
+#if SDL_MAJOR_VERSION >= 2
+extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window *window, const SDL_Rect *rects,
+                                            int numrects)
+{
+    InLibrary library;
+    using Real = int (*)(SDL_Window *, const SDL_Rect *, int);
+    static Real real = next_definition<Real>("SDL_UpdateWindowSurfaceRects");
+    log_update_rects(rects, numrects);
+    return real(window, rects, numrects);
+}
+
+extern "C" int SDL_UpdateWindowSurface(SDL_Window *window)
+{
+    InLibrary library;
+    using Real = int (*)(SDL_Window *);
+    static Real real = next_definition<Real>("SDL_UpdateWindowSurface");
+    log_update_whole({0, 0, 0, 0});
+    return real(window);
+}
+
+// SDL_BlitSurface is this function under another name.
+extern "C" int SDL_UpperBlit(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst,
+                             SDL_Rect *dstrect)
+{
+    InLibrary library;
+    using Real = int (*)(SDL_Surface *, const SDL_Rect *, SDL_Surface *, SDL_Rect *);
+    static Real real = next_definition<Real>("SDL_UpperBlit");
+    return real(src, srcrect, dst, dstrect);
+}
+
+extern "C" int SDL_FillRect(SDL_Surface *dst, const SDL_Rect *dstrect, Uint32 color)
+{
+    InLibrary library;
+    using Real = int (*)(SDL_Surface *, const SDL_Rect *, Uint32);
+    static Real real = next_definition<Real>("SDL_FillRect");
+    return real(dst, dstrect, color);
+}
+#else
 extern "C" void SDL_UpdateRects(SDL_Surface *surface, int numrects, SDL_Rect *rects)
 {
     InLibrary library;
     using Real = void (*)(SDL_Surface *, int, SDL_Rect *);
     static Real real = next_definition<Real>("SDL_UpdateRects");
-    update_log.last.assign(rects, rects + numrects);
-    ++update_log.update_rects_calls;
+    log_update_rects(rects, numrects);
     real(surface, numrects, rects);
 }
 
@@ -119,16 +170,14 @@ extern "C" void SDL_UpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 
     InLibrary library;
     using Real = void (*)(SDL_Surface *, Sint32, Sint32, Uint32, Uint32);
     static Real real = next_definition<Real>("SDL_UpdateRect");
-    ++update_log.update_rect_calls;
-    const int args[4] = {x, y, static_cast<int>(w), static_cast<int>(h)};
-    for (int k = 0; k < 4; ++k)
-        update_log.last_update_rect[k] = args[k];
+    log_update_whole({x, y, static_cast<int>(w), static_cast<int>(h)});
     UpdateLog before = update_log;
     real(surface, x, y, w, h);
     // SDL may route this through SDL_UpdateRects; that is not a flush of the game's list.
     update_log.last = before.last;
     update_log.update_rects_calls = before.update_rects_calls;
 }
+#endif
 
 // Distinct colours per picture, so any one pixel tells which picture is showing. Floor and
 // wall vary with position, so a picture drawn one pixel off is caught.

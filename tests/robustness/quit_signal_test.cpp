@@ -8,6 +8,7 @@
 
 #include "SDL.h"
 #include "platform/events.h"
+#include "platform/sdl/backend.h"
 
 namespace {
 
@@ -52,10 +53,11 @@ TEST_F(EventQueue, SignalIntoAFullQueueQuitsOnceThereIsRoom)
     user.type = SDL_USEREVENT;
     for (int code = 0;; ++code) {
         user.user.code = code;
-        if (SDL_PushEvent(&user) != 0)
+        if (!queue_event(&user))
             break;
         queued.push_back(1000 + code);
-        ASSERT_LT(code, 10000) << "the queue never filled";
+        // SDL 1.2 holds 127 events, SDL 2 65535.
+        ASSERT_LT(code, 70000) << "the queue never filled";
     }
     ASSERT_GT(queued.size(), 10u);
 

@@ -18,6 +18,7 @@
 #include "gfx/display.h"
 #include "pixels.h"
 #include "process.h"
+#include "platform/sdl/backend.h"
 #include "sim/world.h"
 #include "xvfb.h"
 
@@ -106,12 +107,7 @@ TEST_F(Display, BackBufferMatchesTheScreenFormat)
         EXPECT_EQ(picture->w, 24);
         EXPECT_EQ(picture->format->BitsPerPixel, screen->format->BitsPerPixel);
     }
-    char title[64] = {};
-    char *caption = nullptr;
-    SDL_WM_GetCaption(&caption, nullptr);
-    if (caption)
-        snprintf(title, sizeof title, "%s", caption);
-    EXPECT_STREQ(title, "Quillvex");
+    EXPECT_STREQ(display_caption(), "Quillvex");
 }
 
 TEST_F(Display, ClearListsOnlyTheWholeScreenAndLeavesTheDisplayAlone)

@@ -28,6 +28,8 @@ bool set_color_key(SDL_Surface *picture, Uint32 key);
 // A new copy of picture in the display's format, colour key and run-length flag kept:
 // SDL_DisplayFormat. Null with SDL's error set.
 SDL_Surface *to_display_format(SDL_Surface *picture);
+// The colour, for text: SDL 2 reads the fourth byte as alpha, SDL 1.2 leaves it unused.
+SDL_Color opaque_color(Uint8 r, Uint8 g, Uint8 b);
 // Gives surface the colours of palette: SDL_SetColors.
 void set_palette(SDL_Surface *surface, const SDL_Palette *palette);
 // True when SDL found a sound driver to open: SDL_AudioDriverName.

@@ -52,6 +52,16 @@ SDL_Surface *to_display_format(SDL_Surface *picture)
     return SDL_DisplayFormat(picture);
 }
 
+SDL_Color opaque_color(Uint8 r, Uint8 g, Uint8 b)
+{
+    SDL_Color c;
+    c.r = r;
+    c.g = g;
+    c.b = b;
+    c.unused = 0;
+    return c;
+}
+
 void set_palette(SDL_Surface *surface, const SDL_Palette *palette)
 {
     SDL_SetColors(surface, palette->colors, 0, palette->ncolors);

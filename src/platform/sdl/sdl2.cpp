@@ -13,6 +13,9 @@ bool start_sdl()
     // Without this SDL 2 opens an OpenGL context to decide how to back a window surface: a
     // dozen threads and a hundred megabytes for a picture it then copies with the CPU anyway.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL 2 would end a drain of the queue at a marker of its own, leaving events queued after
+    // the last pump for the next drain; SDL 1.2 drains until the queue is empty.
+    SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
     return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) == 0;
 }
 
@@ -52,6 +55,16 @@ bool set_color_key(SDL_Surface *picture, Uint32 key)
 SDL_Surface *to_display_format(SDL_Surface *picture)
 {
     return SDL_ConvertSurface(picture, display_surface->format, 0);
+}
+
+SDL_Color opaque_color(Uint8 r, Uint8 g, Uint8 b)
+{
+    SDL_Color c;
+    c.r = r;
+    c.g = g;
+    c.b = b;
+    c.a = SDL_ALPHA_OPAQUE;
+    return c;
 }
 
 void set_palette(SDL_Surface *surface, const SDL_Palette *palette)
