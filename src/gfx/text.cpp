@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "SDL_ttf.h"
-#include "platform/sdl/backend.h"
 #include "base/asset_files.h"
 #include "base/fatal.h"
 #include "gfx/display.h"
+#include "platform/sdl/backend.h"
 
 static TTF_Font *large_font;
 static TTF_Font *small_font;

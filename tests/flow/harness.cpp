@@ -17,8 +17,8 @@
 #include "gfx/text.h"
 #include "platform/events.h"
 #include "platform/sdl/backend.h"
-#include "sdl_version.h"
 #include "process.h"
+#include "sdl_version.h"
 #include "gtest/gtest.h"
 
 ScriptedClock scripted;

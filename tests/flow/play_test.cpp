@@ -399,7 +399,7 @@ TEST_F(PlayTest, AStoppedProcessNeitherLosesTimeNorSkipsFrames)
         bool in_sleep; // else during tick 1, after its clock was shown
         Uint32 stopped_ms;
         const char *shown; // on tick 3
-    } cases[] = {{true, 5000, "60"}, {true, 88000, "60"}, {true, STALL_MS + 2, "60"},
+    } cases[] = {{true, 5000, "60"},         {true, 88000, "60"}, {true, STALL_MS + 2, "60"},
                  {true, STALL_MS - 1, "59"}, {false, 5000, "60"}, {false, 88000, "60"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.stopped_ms << (c.in_sleep ? " in sleep" : ""));

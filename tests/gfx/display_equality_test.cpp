@@ -21,10 +21,10 @@
 #include "gfx/render.h"
 #include "gfx/text.h"
 #include "level_numbers.h"
+#include "platform/sdl/backend.h"
 #include "process.h"
 #include "sim/levels.h"
 #include "sim/tick.h"
-#include "platform/sdl/backend.h"
 #include "sim/world.h"
 #include "window_readback.h"
 #include "xvfb.h"
@@ -75,7 +75,8 @@ void set_up_reference()
         SDL_Surface *loaded = IMG_Load(PICTURE_FILES[id]);
         ASSERT_NE(loaded, nullptr) << PICTURE_FILES[id];
         if (KEYED[id])
-            set_color_key(loaded, SDL_MapRGB(loaded->format, COLOR_KEY.r, COLOR_KEY.g, COLOR_KEY.b));
+            set_color_key(loaded,
+                          SDL_MapRGB(loaded->format, COLOR_KEY.r, COLOR_KEY.g, COLOR_KEY.b));
         ref.pictures[id] = to_display_format(loaded);
         SDL_FreeSurface(loaded);
         ASSERT_NE(ref.pictures[id], nullptr);

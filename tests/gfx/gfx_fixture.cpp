@@ -101,8 +101,7 @@ static void log_update_whole(const int (&args)[4])
 }
 
 #if SDL_MAJOR_VERSION >= 2
-extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window *window, const SDL_Rect *rects,
-                                            int numrects)
+extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window *window, const SDL_Rect *rects, int numrects)
 {
     InLibrary library;
     using Real = int (*)(SDL_Window *, const SDL_Rect *, int);

@@ -17,8 +17,8 @@
 #include "files.h"
 #include "gfx/display.h"
 #include "pixels.h"
-#include "process.h"
 #include "platform/sdl/backend.h"
+#include "process.h"
 #include "sim/world.h"
 #include "xvfb.h"
 
