@@ -126,7 +126,10 @@ static void prepare_blits(SDL_Surface *image)
 
 void init_video()
 {
-    if (SDL_Init(SDL_INIT_EVERYTHING) < 0)
+    // SDL's crash handler (SIGQUIT, SIGSEGV, SIGBUS, SIGFPE) calls SDL_Quit inside the signal,
+    // which waits forever on Xlib's lock when the signal lands in an X call; without it each
+    // of those signals ends the game by its default.
+    if (SDL_Init(SDL_INIT_EVERYTHING | SDL_INIT_NOPARACHUTE) < 0)
         fatal("SDL error: %s", SDL_GetError());
     atexit(SDL_Quit);
     // The game sets no SDL timers (its clock is SDL_GetTicks), and SDL 1.2's timer thread wakes
