@@ -19,10 +19,10 @@ enum Screen {
 
 // The clock and frames of the attempt being played.
 struct Attempt {
-    uint32_t clock_start;  // when the 60 seconds began, moved on by the time that does not count
-    uint32_t input_start;  // when this tick's input began; the drain and the pause do not count
-    int seconds_left;      // as the right panel shows it; CLOCK_SENTINEL before the first tick
-    int frames_to_skip;    // frames the pacer found late, left undrawn one per tick
+    uint32_t clock_start; // when the 60 seconds began, moved on by the time that does not count
+    uint32_t input_start; // when this tick's input began; the drain and the pause do not count
+    int seconds_left;     // as the right panel shows it; CLOCK_SENTINEL before the first tick
+    int frames_to_skip;   // frames the pacer found late, left undrawn one per tick
 };
 
 // The sounds a step started, in order: the tick's, the clock's and the settlement's.
@@ -44,8 +44,8 @@ struct Game {
 
 // What the host does after a step.
 enum StepResult {
-    STEP_AGAIN, // step again at once
-    STEP_DREW,  // a frame was drawn: wait for the tick's deadline, then step again
+    STEP_AGAIN,  // step again at once
+    STEP_DREW,   // a frame was drawn: wait for the tick's deadline, then step again
     STEP_PAUSED, // the pause: nap PAUSE_SLEEP_MS, then step again
     STEP_IDLE,   // a message screen found no event: nap where sleep is precise, then step
     STEP_EXIT,   // the quit event came during play or the pause: end the program, status 0

@@ -15,7 +15,8 @@ void measure_sleep()
     uint32_t start = clock_now();
     for (int k = 0; k < SLEEP_PROBES; ++k)
         clock_sleep(1);
-    sleep_is_precise = clock_now() - start <= static_cast<uint32_t>(SLEEP_PROBES * PRECISE_SLEEP_MS);
+    sleep_is_precise =
+        clock_now() - start <= static_cast<uint32_t>(SLEEP_PROBES * PRECISE_SLEEP_MS);
 }
 
 struct FramePacer {

@@ -26,7 +26,7 @@ void measure_sleep();
 
 // What waiting out a tick found.
 struct PacerWait {
-    int frames_to_skip; // late by whole ticks: leave that many frames undrawn
+    int frames_to_skip;  // late by whole ticks: leave that many frames undrawn
     uint32_t stalled_ms; // late by more than STALL_MS: this long must not count on the clock
 };
 

@@ -14,6 +14,7 @@
 #include "platform/audio.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/standard_streams.h"
 
 // The handheld's own menu; a test build points these at a folder of its own.
 #ifndef QUILLVEX_MENU_DIR
@@ -37,6 +38,7 @@ static void seed_random(Random &random)
 
 void start_up(Random &random)
 {
+    hold_standard_streams();
     seed_random(random);
     // SDL takes SIGINT and SIGTERM only while they are left at their defaults, so taking them
     // first keeps its handler, which can hang on the event queue's lock, out for the whole run.

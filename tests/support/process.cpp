@@ -71,7 +71,8 @@ std::vector<char *> command_line_through_emulator(int argc, char **argv)
 }
 
 Child::Child(const std::string &program, const std::string &cwd,
-             const std::vector<std::string> &env, const std::vector<std::string> &args)
+             const std::vector<std::string> &env, const std::vector<std::string> &args,
+             const std::vector<int> &closed)
 {
     static int serial = 0;
     std::string stem = cwd + "/.child" + std::to_string(getpid()) + "-" + std::to_string(serial++);
@@ -85,6 +86,8 @@ Child::Child(const std::string &program, const std::string &cwd,
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        for (int descriptor : closed)
+            close(descriptor);
         if (chdir(cwd.c_str()) != 0)
             _exit(126);
         for (const std::string &entry : env)

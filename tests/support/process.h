@@ -18,9 +18,11 @@ struct ChildResult {
 
 class Child {
   public:
-    // Starts program in folder cwd with extra environment entries "NAME=value".
+    // Starts program in folder cwd with extra environment entries "NAME=value". The standard
+    // descriptors listed in closed (0 to 2) are left closed, as "<&-" or ">&-" in a shell
+    // leaves them; what the child would write there is then not collected.
     Child(const std::string &program, const std::string &cwd, const std::vector<std::string> &env,
-          const std::vector<std::string> &args = {});
+          const std::vector<std::string> &args = {}, const std::vector<int> &closed = {});
     ~Child();
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;

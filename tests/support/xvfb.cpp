@@ -36,10 +36,24 @@ Xvfb::Xvfb(int depth)
         display_ = ":" + number;
 }
 
+void Xvfb::pause()
+{
+    if (pid_ > 0)
+        kill(pid_, SIGSTOP);
+}
+
+void Xvfb::resume()
+{
+    if (pid_ > 0)
+        kill(pid_, SIGCONT);
+}
+
 Xvfb::~Xvfb()
 {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
+        // A paused server would otherwise keep the signal pending and never end.
+        kill(pid_, SIGCONT);
         waitpid(pid_, nullptr, 0);
     }
 }

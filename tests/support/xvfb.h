@@ -18,6 +18,10 @@ class Xvfb {
     {
         return display_;
     }
+    // Stops and restarts the server's process: while it is stopped, every client waiting for
+    // an answer from it waits inside its X calls.
+    void pause();
+    void resume();
 
   private:
     pid_t pid_ = -1;

@@ -5,8 +5,9 @@ const int SDL_BACKEND = 1;
 
 bool start_sdl()
 {
-    // The parachute is SDL's crash handler: it catches SIGSEGV, SIGBUS, SIGFPE and SIGQUIT and
-    // calls SDL_Quit from inside the signal, which can hang on a lock the interrupted code holds.
+    // SDL's crash handler (SIGQUIT, SIGSEGV, SIGBUS, SIGFPE) calls SDL_Quit inside the signal,
+    // which waits forever on Xlib's lock when the signal lands in an X call; without it each
+    // of those signals ends the game by its default.
     if (SDL_Init(SDL_INIT_EVERYTHING | SDL_INIT_NOPARACHUTE) < 0)
         return false;
     // The game sets no SDL timers (its clock is SDL_GetTicks), and SDL 1.2's timer thread wakes
