@@ -87,7 +87,7 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
     exit 0
 fi
 
-work="$cache/build"
+work="$prefix-build"
 rm -rf "$prefix" "$work"
 mkdir -p "$prefix/lib/pkgconfig" "$prefix/include" "$work"
 started=$(date +%s)

@@ -16,9 +16,10 @@ wineprefix=${QUILLVEX_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/quillvex-win64
 host=x86_64-w64-mingw32
 # The music starts here, near the end of the module, so that a short run crosses its loop.
 start_at=74
-# Seconds of play after the window shows: the music restarts from the beginning of the
-# pattern that holds start_at, which may be a pattern's length (under 8 s) before it.
-play_for=12
+# A player may start the music at the beginning of the pattern that holds start_at, up to a
+# pattern's length (under 8 s) before it; the probe plays for longer than that and the rest.
+pattern=8
+play_for=14
 
 PACKAGES="xvfb imagemagick"
 missing=""
@@ -53,7 +54,7 @@ exe="$out/build/probe.exe"
 
 # Windows' own DLLs, in upper case; the C runtime is the old msvcrt or the universal one.
 SYSTEM_DLLS="KERNEL32 USER32 GDI32 MSVCRT UCRTBASE WINMM IMM32 OLE32 OLEAUT32 SETUPAPI VERSION
-SHELL32 ADVAPI32 DINPUT8 DXGI D3D9 D3D11 OPENGL32 CFGMGR32 HID WS2_32 UUID"
+SHELL32 ADVAPI32 DINPUT8 DXGI D3D9 D3D11 OPENGL32 CFGMGR32 HID WS2_32"
 for program in "$exe" "$out/build/threads.exe"; do
     dlls=$($host-objdump -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr -d '\r')
     echo "win64-probe: $(basename "$program") ($(wc -c < "$program") bytes) needs:" \
@@ -137,10 +138,15 @@ case "$backdrop" in
 esac
 [ "$colours" -ge 50 ] || fail "the screenshot shows too little: $colours colours"
 
-# The music went round the loop: having played for longer than its position shows, it must
-# have started again; and it was heard, over the whole run and in its last whole second.
+# The music went round the loop: it was still playing after more sound than was left of it
+# from where it started; and, where the player tells its position, having played for longer
+# than that position shows, it must have started again. It was heard, over the whole run and
+# in its last whole second.
 n='\([0-9]*\)'
-said="music playing \([01]\) at $n\.[0-9]* s after $n\.[0-9]* s of sound, loudness $n, last second $n"
+length=$(probe_said | sed -n "s/^probe: music $n\.[0-9]* s long\$/\1/p")
+[ -n "$length" ] || fail "the probe did not say how long its music is"
+said="music playing \([01]\) at \(-\{0,1\}[0-9]*\)\.[0-9]* s after $n\.[0-9]* s of sound,"
+said="$said loudness $n, last second $n"
 summary=$(probe_said | sed -n "s/^probe: $said\$/\1 \2 \3 \4 \5/p")
 [ -n "$summary" ] || fail "the probe did not say how its music went"
 # shellcheck disable=SC2086
@@ -150,8 +156,11 @@ position=$2
 played=$3
 loudness=$4
 last=$5
-[ "$played" -ge $((play_for - 1)) ] || fail "only $played s of sound were mixed"
-[ "$position" -lt $((played - 1)) ] || fail "the music did not loop (at $position s after $played s)"
+left=$((length + 1 - start_at + pattern))
+[ "$played" -gt "$left" ] || fail "only $played s of sound were mixed, not more than $left s"
+if [ "$position" -ge 0 ] && [ "$position" -ge $((played - 1)) ]; then
+    fail "the music did not loop (at $position s after $played s)"
+fi
 if [ "$loudness" -lt 100 ] || [ "$last" -lt 100 ]; then
     fail "the music was too quiet ($loudness, $last)"
 fi
