@@ -48,11 +48,12 @@ case "$modplug" in
 esac
 SOURCES="zlib libpng1.6 freetype libsdl2 libsdl2-image libsdl2-ttf $module_player libsdl2-mixer"
 
-# Each source package in a folder of its own, so that an older version's tree can go.
-# The stamp also names the compilers' and Windows headers' packages, whose update changes code.
+# The stamp names the recipe, the compilers' and Windows headers' packages (an update of them
+# changes the code too) and the version of every source package.
 want="recipe $recipe
 $(dpkg-query -W -f='${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix \
     mingw-w64-x86-64-dev)"
+# Each source package in a folder of its own, so that an older version's tree can go.
 for p in $SOURCES; do
     dest="$cache/src/$p"
     version=$("$here/debian-source.sh" "$p" "$dest")
@@ -109,7 +110,7 @@ cmake_build() {
     tree=$2
     shift 2
     echo "win64-libs: building $name" >&2
-    logged "$name" cmake -S "$tree" -B "$work/$name" -G Ninja \
+    logged "$name-configure" cmake -S "$tree" -B "$work/$name" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/win64-mingw.cmake" \
         -DQUILLVEX_WIN64_PREFIX="$prefix" -DQUILLVEX_WINEPREFIX="$wineprefix" \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF "$@"
