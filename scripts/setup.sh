@@ -4,7 +4,8 @@
 set -eu
 
 PACKAGES="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev
-libsdl-mixer1.2-dev libsdl-ttf2.0-dev libpng-dev zlib1g-dev fonts-bebas-neue
+libsdl-mixer1.2-dev libsdl-ttf2.0-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+libsdl2-ttf-dev libpng-dev zlib1g-dev fonts-bebas-neue
 googletest libgtest-dev xvfb xdotool x11-apps openmpt123 clang-format
 dpkg-dev lintian desktop-file-utils appstream shellcheck clang libclang-rt-14-dev
 crossbuild-essential-armel qemu-user mmdebstrap unzip libsdl2-2.0-0

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Sets up, then builds and runs the whole suite: as shipped, again on SDL 1.2 over SDL 2,
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and built for ARM under emulation;
+# Sets up, then builds and runs the whole suite: as shipped, again on SDL 1.2 over SDL 2, on
+# the SDL 2 backend, under AddressSanitizer and UndefinedBehaviorSanitizer, and built for ARM
+# under emulation;
 # then fuzzes the game's own parsing for a while (QUILLVEX_FUZZ_SECONDS, 60 by default).
 # Any failure or sanitizer report fails.
 set -eu
@@ -12,12 +13,20 @@ echo "== Code style and layers"
 "$top/scripts/check-format.sh"
 "$top/scripts/include-graph.sh"
 
+# run_suite BUILD_DIR [CMAKE_ARGS...] [-- CTEST_ARGS...]
 run_suite() {
     dir=$1
     shift
-    cmake -S "$top" -B "$dir" "$@" >/dev/null
+    configure=""
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        configure="$configure $1"
+        shift
+    done
+    [ $# -eq 0 ] || shift
+    # shellcheck disable=SC2086
+    cmake -S "$top" -B "$dir" $configure >/dev/null
     cmake --build "$dir" -j"$jobs"
-    ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 240
+    ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 240 "$@"
 }
 
 echo "== Build and test as shipped"
@@ -25,6 +34,9 @@ run_suite "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 echo "== Test again on SDL 1.2 over SDL 2 (libsdl1.2-compat, unpacked, not installed)"
 "$top/scripts/compat-suite.sh" "$top/build"
+
+echo "== Build and test on the SDL 2 backend (all but the tests of what SDL 1.2 itself does)"
+run_suite "$top/build-sdl2" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLVEX_SDL=2 -- -LE sdl12-only
 
 echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:exitcode=86"
