@@ -36,7 +36,8 @@ echo "== Test again on SDL 1.2 over SDL 2 (libsdl1.2-compat, unpacked, not insta
 "$top/scripts/compat-suite.sh" "$top/build"
 
 echo "== Build and test on the SDL 2 backend (all but the tests of what SDL 1.2 itself does)"
-run_suite "$top/build-sdl2" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLVEX_SDL=2 -- -LE sdl12-only
+run_suite "$top/build-sdl2" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLVEX_SDL=2 \
+    -DQUILLVEX_SDL12_BUILD="$top/build" -- -LE sdl12-only
 
 echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:exitcode=86"

@@ -1,6 +1,8 @@
 // Draws the first frame of a level the way an attempt starts it, with a discus in flight
 // beside the ball and seven lives, and writes the display to a BMP file: for looking at the real
 // pictures. Usage: gfx_snapshot RUN_FOLDER OUT.bmp LEVEL [DEPTH]
+// An OUT ending in .raw gets the display's own pixels instead, a row after another without
+// padding, after a line "WIDTH HEIGHT BYTES_PER_PIXEL": for comparing two builds pixel by pixel.
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,6 +37,21 @@ static void launch_beside_ball()
     }
 }
 
+static bool write_raw(SDL_Surface *s, const char *path)
+{
+    FILE *file = fopen(path, "wb");
+    if (!file)
+        return false;
+    int bytes = s->format->BytesPerPixel;
+    fprintf(file, "%d %d %d\n", s->w, s->h, bytes);
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y)
+        fwrite(static_cast<Uint8 *>(s->pixels) + y * s->pitch, 1, static_cast<size_t>(s->w * bytes),
+               file);
+    SDL_UnlockSurface(s);
+    return fclose(file) == 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 4) {
@@ -63,5 +80,7 @@ int main(int argc, char **argv)
     draw_lives_panel(7);
     print_panel(PANEL_RIGHT, "%d", 60);
     draw_world(world);
+    if (out.size() > 4 && out.compare(out.size() - 4, 4, ".raw") == 0)
+        return write_raw(get_screen(), out.c_str()) ? 0 : 1;
     return SDL_SaveBMP(get_screen(), out.c_str()) == 0 ? 0 : 1;
 }
