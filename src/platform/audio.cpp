@@ -91,9 +91,18 @@ static unsigned char *read_whole(SDL_RWops *file, size_t *size)
     return bytes;
 }
 
+// The format the mixer converts the effects to: the device's as it opened.
+static WavDevice device_format()
+{
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    return {format, static_cast<unsigned>(channels), rate};
+}
+
 // Loads one WAV effect; never null, a failure is fatal. The header is checked first: SDL
-// would crash on some damaged ones.
-static Mix_Chunk *load_sound(const char *path)
+// would crash on some damaged ones. Whatever else SDL refuses, it says why.
+static Mix_Chunk *load_sound(const char *path, const WavDevice &device)
 {
     SDL_ClearError();
     SDL_RWops *file = SDL_RWFromFile(path, "rb");
@@ -105,7 +114,7 @@ static Mix_Chunk *load_sound(const char *path)
         fatal("Mixer error loading %s: %s", path, reason_or("the file cannot be read"));
     WavFormat format;
     char reason[WAV_REASON_SIZE];
-    if (!check_wav_header(bytes, size, &format, reason, sizeof reason))
+    if (!check_wav_header(bytes, size, device, &format, reason, sizeof reason))
         fatal("Mixer error loading %s: %s", path, reason);
     // The mixer reads the very bytes just checked and keeps a converted copy of its own.
     SDL_ClearError();
@@ -143,8 +152,9 @@ void init_audio()
     music = Mix_LoadMUS(MUSIC_FILE);
     if (!music)
         fatal("Mixer error: %s", reason_or("the music file is not a module the mixer plays"));
+    WavDevice device = device_format();
     for (int id = 0; id < SOUND_COUNT; ++id)
-        sounds[id] = load_sound(SOUND_FILES[id]);
+        sounds[id] = load_sound(SOUND_FILES[id], device);
     atexit(close_audio);
     Mix_PlayMusic(music, -1);
 }

@@ -16,6 +16,7 @@
 #include "asset_names.h"
 #include "game_folder.h"
 #include "process.h"
+#include "wav_bytes.h"
 
 namespace {
 
@@ -215,5 +216,68 @@ INSTANTIATE_TEST_SUITE_P(AllFiles, DamagedAsset, ::testing::ValuesIn(all_damages
                          [](const ::testing::TestParamInfo<Damage> &p) {
                              return case_name(p.param);
                          });
+
+// A ball sound SDL_mixer reads plays, whatever its format; one the mixer refuses ends the game
+// with the mixer's reason; one SDL would crash on, with the game's.
+struct SoundFile {
+    const char *name;
+    std::string bytes;
+    std::string reason; // empty: the game plays on
+};
+
+void PrintTo(const SoundFile &s, std::ostream *os)
+{
+    *os << s.name;
+}
+
+class BallSound : public InGameFolder<::testing::TestWithParam<SoundFile>> {};
+
+TEST_P(BallSound, PlaysOrEndsWithItsReason)
+{
+    const SoundFile &s = GetParam();
+    write_file(dir + "/ball.wav", s.bytes);
+    Child game(QUILLVEX_BINARY, dir, HEADLESS);
+    if (game.wait_for_output("Joyerror: \n", 10000)) {
+        game.wait_for_output("Joyerror: \nmore", PLAY_ON_MS);
+        game.send_signal(SIGTERM);
+    }
+    ChildResult r = game.finish(20000);
+    ASSERT_FALSE(r.timed_out) << "hung";
+    ASSERT_EQ(r.signal, 0) << r.err;
+    if (s.reason.empty()) {
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        return;
+    }
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "Mixer error loading ./ball.wav: " + s.reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SoundFiles, BallSound,
+    ::testing::Values(
+        SoundFile{"ImaAdpcm", ima_wav(1, 22050, 8), ""},
+        SoundFile{"At2000Hz", pcm_wav(1, 2000, 16, 2000), ""},
+        SoundFile{"At250kHz", pcm_wav(1, 250000, 16, 20000), ""},
+        SoundFile{"NineChannels", pcm_wav(9, 22050, 16, 2000), ""},
+        SoundFile{"SixteenChannels", pcm_wav(16, 22050, 8, 2000), ""},
+        SoundFile{"NotWave", "RIFF" + le(4, 4) + "AVI ", "Unrecognized file type (not WAVE)"},
+        SoundFile{"JunkBeforeTheFormat",
+                  wav(chunk("junk", "abcd") + chunk("fmt ", pcm_block(1, 22050, 16)) +
+                      chunk("data", std::string(64, '\0'))),
+                  "Complex WAVE files not supported"},
+        SoundFile{"UnknownEncoding",
+                  wav(chunk("fmt ", fmt_block(0xFFFE, 2, 22050, 16, 4)) +
+                      chunk("data", std::string(64, '\0'))),
+                  "Unknown WAVE data format: 0xfffe"},
+        SoundFile{"RiffHeaderCut", "RIFF", "truncated RIFF header (4 bytes, 12 needed)"},
+        SoundFile{"NoChannels",
+                  wav(chunk("fmt ", pcm_block(0, 22050, 16)) + chunk("data", std::string(64, 1))),
+                  "unsupported WAV format (22050 Hz, 0 channels)"},
+        SoundFile{"AdpcmBlocksOfNoSize",
+                  wav(chunk("fmt ", fmt_block(0x11, 1, 22050, 4, 0) + le(2, 2) + le(505, 2)) +
+                      chunk("data", std::string(64, 1))),
+                  "ADPCM blocks of 0 bytes"}),
+    [](const ::testing::TestParamInfo<SoundFile> &p) { return std::string(p.param.name); });
 
 } // namespace
