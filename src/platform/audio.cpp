@@ -36,28 +36,6 @@ static const char *open_failure()
     return reason_or("the sound device cannot play 22050 Hz 16-bit stereo");
 }
 
-// The mixer's music loader first reads a 12-byte signature, and when the file is shorter it
-// fails without closing the stream it opened. No module is that short: such a file is
-// refused before the mixer sees it. A file that cannot be opened is left to the mixer's
-// own report.
-static void refuse_short_music()
-{
-    const int signature = 12;
-    SDL_RWops *file = SDL_RWFromFile(MUSIC_FILE, "rb");
-    if (!file)
-        return;
-    char start[signature];
-    SDL_ClearError();
-    int got = SDL_RWread(file, start, 1, signature);
-    SDL_RWclose(file);
-    if (got < signature) {
-        char reason[64];
-        snprintf(reason, sizeof reason, "%s is too short to be music (%d bytes)", MUSIC_FILE,
-                 got < 0 ? 0 : got);
-        fatal("Mixer error: %s", reason_or(reason));
-    }
-}
-
 // The whole file, read through SDL so that a failure speaks in SDL's words (its stream
 // reports a failed read as an error text, not a result); closes the stream.
 static unsigned char *read_whole(SDL_RWops *file, size_t *size)
@@ -147,7 +125,8 @@ void init_audio()
     SDL_ClearError();
     if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_BUFFER_FRAMES) < 0)
         fatal("Mixer error: %s", open_failure());
-    refuse_short_music();
+    // A file too short for the mixer's signature it refuses without closing it; the descriptor
+    // left open ends with the game.
     SDL_ClearError();
     music = Mix_LoadMUS(MUSIC_FILE);
     if (!music)
