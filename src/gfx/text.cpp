@@ -7,6 +7,7 @@
 #include "SDL_ttf.h"
 #include "base/asset_files.h"
 #include "base/fatal.h"
+#include "base/regular_file.h"
 #include "gfx/display.h"
 
 static TTF_Font *large_font;
@@ -40,6 +41,8 @@ void init_fonts()
 {
     if (TTF_Init() < 0)
         fatal("Font error: %s", SDL_GetError());
+    if (const char *kind = not_a_regular_file(FONT_FILE))
+        fatal("Font error: %s is %s, not a regular file", FONT_FILE, kind);
     large_font = open_font(LARGE_FONT_POINTS);
     small_font = open_font(SMALL_FONT_POINTS);
     atexit(close_fonts);

@@ -7,6 +7,7 @@
 #include "SDL_mixer.h"
 #include "base/asset_files.h"
 #include "base/fatal.h"
+#include "base/regular_file.h"
 #include "platform/wav_header.h"
 
 static const int AUDIO_RATE = 22050;
@@ -82,6 +83,8 @@ static WavDevice device_format()
 // would crash on some damaged ones. Whatever else SDL refuses, it says why.
 static Mix_Chunk *load_sound(const char *path, const WavDevice &device)
 {
+    if (const char *kind = not_a_regular_file(path))
+        fatal("Mixer error loading %s: %s, not a regular file", path, kind);
     SDL_ClearError();
     SDL_RWops *file = SDL_RWFromFile(path, "rb");
     if (!file)
@@ -125,6 +128,8 @@ void init_audio()
     SDL_ClearError();
     if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_BUFFER_FRAMES) < 0)
         fatal("Mixer error: %s", open_failure());
+    if (const char *kind = not_a_regular_file(MUSIC_FILE))
+        fatal("Mixer error: %s is %s, not a regular file", MUSIC_FILE, kind);
     // A file too short for the mixer's signature it refuses without closing it; the descriptor
     // left open ends with the game.
     SDL_ClearError();

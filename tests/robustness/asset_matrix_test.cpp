@@ -2,6 +2,8 @@
 // each handed to the real game: it either stops with its one-line message and status 1 or
 // plays on and leaves on SIGTERM with status 0. Never a signal, a sanitizer report or a hang.
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +217,75 @@ TEST_P(DamagedAsset, EndsWithItsMessageOrPlaysOn)
 INSTANTIATE_TEST_SUITE_P(AllFiles, DamagedAsset, ::testing::ValuesIn(all_damages()),
                          [](const ::testing::TestParamInfo<Damage> &p) {
                              return case_name(p.param);
+                         });
+
+// Something other than a file under an asset's name: opening a FIFO would wait for a writer
+// for ever, a device reads without end. The game ends at start-up with that file's message.
+enum Stand { FIFO, FOLDER, DEVICE };
+
+struct NotAFile {
+    std::string file;
+    Stand stand;
+};
+
+std::vector<NotAFile> all_not_files()
+{
+    std::vector<NotAFile> cases;
+    for (const std::string &file : ASSETS)
+        for (Stand s : {FIFO, FOLDER, DEVICE})
+            cases.push_back({file, s});
+    return cases;
+}
+
+const char *stand_name(Stand s)
+{
+    return s == FIFO ? "Fifo" : s == FOLDER ? "Folder" : "Device";
+}
+
+void PrintTo(const NotAFile &n, std::ostream *os)
+{
+    *os << n.file << " " << stand_name(n.stand);
+}
+
+// The line the game ends with: the file's own message, naming the file.
+std::string not_a_file_line(const NotAFile &n)
+{
+    const char *what = n.stand == FIFO ? "a FIFO" : n.stand == FOLDER ? "a folder" : "a device";
+    const std::string path = "./" + n.file, reason = std::string(what) + ", not a regular file";
+    const std::string ext = n.file.substr(n.file.rfind('.'));
+    if (ext == ".png")
+        return "Error loading image " + path + ": " + reason;
+    if (ext == ".wav")
+        return "Mixer error loading " + path + ": " + reason;
+    return (ext == ".it" ? "Mixer error: " : "Font error: ") + path + " is " + reason;
+}
+
+class NotAFileAsset : public InGameFolder<::testing::TestWithParam<NotAFile>> {};
+
+TEST_P(NotAFileAsset, EndsWithItsMessage)
+{
+    const NotAFile &n = GetParam();
+    const std::string path = dir + "/" + n.file;
+    ASSERT_EQ(::remove(path.c_str()), 0);
+    if (n.stand == FIFO)
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    else if (n.stand == FOLDER)
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    else
+        ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+    ChildResult r = run_child(QUILLVEX_BINARY, dir, HEADLESS, 20000);
+    ASSERT_FALSE(r.timed_out) << "hung";
+    ASSERT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, not_a_file_line(n) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFiles, NotAFileAsset, ::testing::ValuesIn(all_not_files()),
+                         [](const ::testing::TestParamInfo<NotAFile> &p) {
+                             std::string name;
+                             for (char c : p.param.file)
+                                 name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name + "_" + stand_name(p.param.stand);
                          });
 
 // A ball sound SDL_mixer reads plays, whatever its format; one the mixer refuses ends the game
