@@ -63,10 +63,15 @@ SDL_Color make_color(Rgb c)
     return make_color(c.r, c.g, c.b);
 }
 
+// A damaged font can give a text no height or less (a negative line height), and SDL_ttf would
+// then ask for a surface of that size and fail for want of memory. An empty text, of no width,
+// SDL_ttf refuses itself, in its words, when it renders it.
 static void measure(TTF_Font *font, const char *text, int &w, int &h)
 {
     if (TTF_SizeText(font, text, &w, &h) < 0)
         fatal("Font error: %s", SDL_GetError());
+    if (w < 0 || (w > 0 && h <= 0))
+        fatal("Font error: %s measures \"%s\" as %dx%d pixels", FONT_FILE, text, w, h);
 }
 
 static SDL_Surface *render(TTF_Font *font, const char *text, SDL_Color color)

@@ -288,6 +288,57 @@ INSTANTIATE_TEST_SUITE_P(AllFiles, NotAFileAsset, ::testing::ValuesIn(all_not_fi
                              return name + "_" + stand_name(p.param.stand);
                          });
 
+// The offset of a table in a TrueType or OpenType font, from the table directory; 0 if none.
+size_t font_table(const std::string &font, const char *tag)
+{
+    auto be = [&font](size_t at, int bytes) {
+        size_t value = 0;
+        for (int k = 0; k < bytes; ++k)
+            value = value << 8 | static_cast<unsigned char>(font[at + k]);
+        return value;
+    };
+    const size_t tables = be(4, 2);
+    for (size_t k = 0; k < tables; ++k)
+        if (font.compare(12 + 16 * k, 4, tag) == 0)
+            return be(12 + 16 * k + 8, 4);
+    return 0;
+}
+
+// A font whose ascender lies below its baseline gives every text a negative height: the game
+// ends with a font error that says so, where SDL_ttf would ask for an impossible surface.
+class FontAscender : public InGameFolder<::testing::TestWithParam<int>> {};
+
+TEST_P(FontAscender, BelowTheBaselineEndsWithATrueFontError)
+{
+    const std::string path = dir + "/font.ttf";
+    std::string font = read_file(path);
+    const size_t hhea = font_table(font, "hhea");
+    ASSERT_GT(hhea, 0u);
+    const uint16_t ascender = static_cast<uint16_t>(GetParam());
+    font[hhea + 4] = static_cast<char>(ascender >> 8);
+    font[hhea + 5] = static_cast<char>(ascender & 0xff);
+    write_file(path, font);
+
+    ChildResult r = run_child(QUILLVEX_BINARY, dir, HEADLESS, 20000);
+    ASSERT_FALSE(r.timed_out) << "hung";
+    ASSERT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.exit_status, 1);
+    const std::string start = "Font error: ./font.ttf measures \"";
+    ASSERT_EQ(r.err.rfind(start, 0), 0u) << r.err;
+    int w = 0, h = 0;
+    const size_t as = r.err.rfind("\" as ");
+    ASSERT_NE(as, std::string::npos) << r.err;
+    ASSERT_EQ(sscanf(r.err.c_str() + as, "\" as %dx%d pixels\n", &w, &h), 2) << r.err;
+    EXPECT_GT(w, 0);
+    EXPECT_LE(h, 0);
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damaged, FontAscender, ::testing::Values(-2000, -32768),
+                         [](const ::testing::TestParamInfo<int> &p) {
+                             return "Ascender" + std::to_string(-p.param) + "Below";
+                         });
+
 // A ball sound SDL_mixer reads plays, whatever its format; one the mixer refuses ends the game
 // with the mixer's reason; one SDL would crash on, with the game's.
 struct SoundFile {
