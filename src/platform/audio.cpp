@@ -102,8 +102,11 @@ static Mix_Chunk *load_sound(const char *path, const WavDevice &device)
     Mix_Chunk *chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1);
     free(bytes);
     if (!chunk) {
-        snprintf(reason, sizeof reason, "the mixer cannot convert %lu Hz, %u channels, %u bits",
-                 format.rate, format.channels, format.bits);
+        if (format.complete)
+            snprintf(reason, sizeof reason, "the mixer cannot convert %lu Hz, %u channels, %u bits",
+                     format.rate, format.channels, format.bits);
+        else
+            snprintf(reason, sizeof reason, "the mixer cannot read it");
         fatal("Mixer error loading %s: %s", path, reason_or(reason));
     }
     return chunk;
