@@ -12,6 +12,7 @@
 #include "base/asset_files.h"
 #include "base/fatal.h"
 #include "base/random.h"
+#include "base/regular_file.h"
 #include "platform/sdl/backend.h"
 #include "sim/world.h"
 
@@ -96,6 +97,8 @@ static void key_with_unused_pixel(SDL_Surface *picture)
 // is run-length accelerated, an opaque one on a key none of its pixels has.
 static SDL_Surface *load_image(const char *file_name, int keyed)
 {
+    if (const char *kind = not_a_regular_file(file_name))
+        fatal("Error loading image %s: %s, not a regular file", file_name, kind);
     SDL_Surface *loaded = IMG_Load(file_name);
     if (!loaded)
         fatal("Error loading image %s: %s", file_name, SDL_GetError());

@@ -7,6 +7,7 @@
 #include "SDL_ttf.h"
 #include "base/asset_files.h"
 #include "base/fatal.h"
+#include "base/regular_file.h"
 #include "gfx/display.h"
 #include "platform/sdl/backend.h"
 
@@ -41,6 +42,8 @@ void init_fonts()
 {
     if (TTF_Init() < 0)
         fatal("Font error: %s", SDL_GetError());
+    if (const char *kind = not_a_regular_file(FONT_FILE))
+        fatal("Font error: %s is %s, not a regular file", FONT_FILE, kind);
     large_font = open_font(LARGE_FONT_POINTS);
     small_font = open_font(SMALL_FONT_POINTS);
     atexit(close_fonts);
@@ -56,10 +59,15 @@ SDL_Color make_color(Rgb c)
     return make_color(c.r, c.g, c.b);
 }
 
+// A damaged font can give a text no height or less (a negative line height), and SDL_ttf would
+// then ask for a surface of that size and fail for want of memory. An empty text, of no width,
+// SDL_ttf refuses itself, in its words, when it renders it.
 static void measure(TTF_Font *font, const char *text, int &w, int &h)
 {
     if (TTF_SizeText(font, text, &w, &h) < 0)
         fatal("Font error: %s", SDL_GetError());
+    if (w < 0 || (w > 0 && h <= 0))
+        fatal("Font error: %s measures \"%s\" as %dx%d pixels", FONT_FILE, text, w, h);
 }
 
 static SDL_Surface *render(TTF_Font *font, const char *text, SDL_Color color)

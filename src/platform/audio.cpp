@@ -7,6 +7,7 @@
 #include "SDL_mixer.h"
 #include "base/asset_files.h"
 #include "base/fatal.h"
+#include "base/regular_file.h"
 #include "platform/sdl/backend.h"
 #include "platform/wav_header.h"
 
@@ -34,28 +35,6 @@ static const char *open_failure()
     if (!have_audio_driver())
         return "No available audio device";
     return reason_or("the sound device cannot play 22050 Hz 16-bit stereo");
-}
-
-// The mixer's music loader first reads a 12-byte signature, and when the file is shorter it
-// fails without closing the stream it opened. No module is that short: such a file is
-// refused before the mixer sees it. A file that cannot be opened is left to the mixer's
-// own report.
-static void refuse_short_music()
-{
-    const int signature = 12;
-    SDL_RWops *file = SDL_RWFromFile(MUSIC_FILE, "rb");
-    if (!file)
-        return;
-    char start[signature];
-    SDL_ClearError();
-    int got = SDL_RWread(file, start, 1, signature);
-    SDL_RWclose(file);
-    if (got < signature) {
-        char reason[64];
-        snprintf(reason, sizeof reason, "%s is too short to be music (%d bytes)", MUSIC_FILE,
-                 got < 0 ? 0 : got);
-        fatal("Mixer error: %s", reason_or(reason));
-    }
 }
 
 // The whole file, read through SDL so that a failure speaks in SDL's words (its stream
@@ -91,10 +70,21 @@ static unsigned char *read_whole(SDL_RWops *file, size_t *size)
     return bytes;
 }
 
-// Loads one WAV effect; never null, a failure is fatal. The header is checked first: SDL
-// would crash on some damaged ones.
-static Mix_Chunk *load_sound(const char *path)
+// The format the mixer converts the effects to: the device's as it opened.
+static WavDevice device_format()
 {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    return {format, static_cast<unsigned>(channels), rate};
+}
+
+// Loads one WAV effect; never null, a failure is fatal. The header is checked first: SDL
+// would crash on some damaged ones. Whatever else SDL refuses, it says why.
+static Mix_Chunk *load_sound(const char *path, const WavDevice &device)
+{
+    if (const char *kind = not_a_regular_file(path))
+        fatal("Mixer error loading %s: %s, not a regular file", path, kind);
     SDL_ClearError();
     SDL_RWops *file = SDL_RWFromFile(path, "rb");
     if (!file)
@@ -105,15 +95,18 @@ static Mix_Chunk *load_sound(const char *path)
         fatal("Mixer error loading %s: %s", path, reason_or("the file cannot be read"));
     WavFormat format;
     char reason[WAV_REASON_SIZE];
-    if (!check_wav_header(bytes, size, &format, reason, sizeof reason))
+    if (!check_wav_header(bytes, size, device, &format, reason, sizeof reason))
         fatal("Mixer error loading %s: %s", path, reason);
     // The mixer reads the very bytes just checked and keeps a converted copy of its own.
     SDL_ClearError();
     Mix_Chunk *chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1);
     free(bytes);
     if (!chunk) {
-        snprintf(reason, sizeof reason, "the mixer cannot convert %lu Hz, %u channels, %u bits",
-                 format.rate, format.channels, format.bits);
+        if (format.complete)
+            snprintf(reason, sizeof reason, "the mixer cannot convert %lu Hz, %u channels, %u bits",
+                     format.rate, format.channels, format.bits);
+        else
+            snprintf(reason, sizeof reason, "the mixer cannot read it");
         fatal("Mixer error loading %s: %s", path, reason_or(reason));
     }
     return chunk;
@@ -138,13 +131,17 @@ void init_audio()
     SDL_ClearError();
     if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_BUFFER_FRAMES) < 0)
         fatal("Mixer error: %s", open_failure());
-    refuse_short_music();
+    if (const char *kind = not_a_regular_file(MUSIC_FILE))
+        fatal("Mixer error: %s is %s, not a regular file", MUSIC_FILE, kind);
+    // A file too short for the mixer's signature it refuses without closing it; the descriptor
+    // left open ends with the game.
     SDL_ClearError();
     music = Mix_LoadMUS(MUSIC_FILE);
     if (!music)
         fatal("Mixer error: %s", reason_or("the music file is not a module the mixer plays"));
+    WavDevice device = device_format();
     for (int id = 0; id < SOUND_COUNT; ++id)
-        sounds[id] = load_sound(SOUND_FILES[id]);
+        sounds[id] = load_sound(SOUND_FILES[id], device);
     atexit(close_audio);
     Mix_PlayMusic(music, -1);
 }

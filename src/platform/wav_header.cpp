@@ -1,11 +1,28 @@
 #include "platform/wav_header.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-static const unsigned WAV_PCM = 1;
+static const unsigned WAV_PCM = 0x0001;
+static const unsigned WAV_MS_ADPCM = 0x0002;
+static const unsigned WAV_IMA_ADPCM = 0x0011;
 static const size_t CHUNK_HEADER = 8;
-static const size_t FMT_BLOCK = 16; // the part of the format chunk SDL reads
+// How much of a format block SDL reads unchecked: the encoding alone when it does not know it,
+// sixteen bytes for PCM. An ADPCM block it measures itself, and takes an IMA one from 20 bytes
+// on, an MS one from 50 with its seven coefficients.
+static const size_t ENCODING_FIELD = 2;
+static const size_t PCM_BLOCK = 16;
+static const size_t IMA_BLOCK = 20;
+static const size_t MS_COUNT_END = 22;
+static const size_t MS_BLOCK = 50;
+static const unsigned MS_COEFFICIENTS = 7;
+// SDL's IMA decoder keeps the state of two channels and refuses more.
+static const unsigned IMA_MAX_CHANNELS = 2;
+
+// Where a walk through the file stands after each part of it.
+enum Walk { WALK_ON, WALK_HAND_OVER, WALK_REFUSE };
 
 static unsigned read_le16(const unsigned char *p)
 {
@@ -31,123 +48,321 @@ static void printable_tag(const unsigned char *p, char out[5])
     out[4] = '\0';
 }
 
+// The mixer picks SDL's WAV loader by the first four bytes, "RIFF" or "WAVE". SDL then wants
+// "RIFF" and a length before "WAVE", or takes "WAVE" straight after the first four bytes.
+static Walk read_riff_header(const unsigned char *bytes, size_t size, size_t *pos, char *reason,
+                             size_t reason_size)
+{
+    if (size < 4 || (!tag_is(bytes, "RIFF") && !tag_is(bytes, "WAVE")))
+        return WALK_HAND_OVER;
+    if (size >= 8 && tag_is(bytes + 4, "WAVE")) {
+        *pos = 8;
+        return WALK_ON;
+    }
+    if (size < 12) {
+        snprintf(reason, reason_size, "truncated RIFF header (%lu bytes, 12 needed)",
+                 static_cast<unsigned long>(size));
+        return WALK_REFUSE;
+    }
+    if (!tag_is(bytes, "RIFF") || !tag_is(bytes + 8, "WAVE"))
+        return WALK_HAND_OVER;
+    *pos = 12;
+    return WALK_ON;
+}
+
 struct Chunk {
     const unsigned char *tag;
     size_t body;          // offset of the first byte after the header
-    unsigned long length; // as the header claims it, checked against the file
+    unsigned long length; // as the header claims it
 };
 
-// Reads the chunk header at *pos and moves *pos past its body. SDL's loader reads chunks back
-// to back without the pad byte RIFF puts after an odd length, so this does too: the aim is
-// to see the file as SDL will. 0 at the end of the file; -1 when the chunk does not fit.
-static int next_chunk(const unsigned char *bytes, size_t size, size_t *pos, Chunk *chunk,
-                      char *reason, size_t reason_size)
+// Reads the chunk header at *pos and moves *pos past its body. SDL reads chunks back to back,
+// without the pad byte RIFF puts after an odd length, and each one whole; an empty one it
+// cannot read, and says so. A header missing at the end it would take from whatever its
+// stack holds. wanted names the chunk SDL is looking for.
+static Walk next_chunk(const unsigned char *bytes, size_t size, size_t *pos, const char *wanted,
+                       Chunk *chunk, char *reason, size_t reason_size)
 {
-    if (size - *pos < CHUNK_HEADER)
-        return 0;
+    if (size - *pos < CHUNK_HEADER) {
+        snprintf(reason, reason_size, "no '%s' chunk", wanted);
+        return WALK_REFUSE;
+    }
     chunk->tag = bytes + *pos;
     chunk->length = read_le32(bytes + *pos + 4);
     chunk->body = *pos + CHUNK_HEADER;
     size_t left = size - chunk->body;
+    if (chunk->length == 0)
+        return WALK_HAND_OVER;
     if (chunk->length > left) {
         char name[5];
         printable_tag(chunk->tag, name);
         snprintf(reason, reason_size, "truncated '%s' chunk (%lu bytes, %lu in the file)", name,
                  chunk->length, static_cast<unsigned long>(left));
-        return -1;
+        return WALK_REFUSE;
     }
     *pos = chunk->body + chunk->length;
-    return 1;
+    return WALK_ON;
 }
 
-// SDL skips "fact" and "LIST" chunks before the format and takes anything else as it.
-static int find_format(const unsigned char *bytes, size_t size, size_t *pos, Chunk *fmt,
-                       char *reason, size_t reason_size)
+// SDL skips "fact" and "LIST" chunks before the format and takes anything else for it,
+// refusing what is not one.
+static Walk find_format(const unsigned char *bytes, size_t size, size_t *pos, Chunk *fmt,
+                        char *reason, size_t reason_size)
 {
-    for (;;) {
-        int found = next_chunk(bytes, size, pos, fmt, reason, reason_size);
-        if (found < 0)
-            return 0;
-        if (found == 0) {
-            snprintf(reason, reason_size, "no 'fmt ' chunk");
-            return 0;
-        }
-        if (!tag_is(fmt->tag, "fact") && !tag_is(fmt->tag, "LIST"))
-            break;
-    }
-    if (!tag_is(fmt->tag, "fmt ")) {
-        char name[5];
-        printable_tag(fmt->tag, name);
-        snprintf(reason, reason_size, "'%s' chunk where the 'fmt ' chunk belongs", name);
-        return 0;
-    }
-    if (fmt->length < FMT_BLOCK) {
-        snprintf(reason, reason_size, "truncated 'fmt ' chunk (%lu bytes, %lu needed)", fmt->length,
-                 static_cast<unsigned long>(FMT_BLOCK));
-        return 0;
-    }
-    return 1;
+    do {
+        Walk walk = next_chunk(bytes, size, pos, "fmt ", fmt, reason, reason_size);
+        if (walk != WALK_ON)
+            return walk;
+    } while (tag_is(fmt->tag, "fact") || tag_is(fmt->tag, "LIST"));
+    return tag_is(fmt->tag, "fmt ") ? WALK_ON : WALK_HAND_OVER;
 }
 
-// The game's sounds are plain PCM; SDL's ADPCM decoders read past the 16-byte block, so a
-// damaged file claiming one is refused with the rest.
-static int read_format(const unsigned char *block, WavFormat *format, char *reason,
-                       size_t reason_size)
+// What an ADPCM format block adds: the size of a block of samples and how many it decodes to.
+struct Blocks {
+    unsigned align;
+    unsigned samples;
+};
+
+// True when SDL's set-up of the encoding takes the block; it refuses the others in its words.
+static int encoding_taken(const unsigned char *block, unsigned long length, unsigned encoding)
 {
-    unsigned encoding = read_le16(block);
+    switch (encoding) {
+    case WAV_PCM:
+        return 1;
+    case WAV_IMA_ADPCM:
+        return length >= IMA_BLOCK;
+    case WAV_MS_ADPCM:
+        return length >= MS_COUNT_END && read_le16(block + MS_COUNT_END - 2) == MS_COEFFICIENTS &&
+               length >= MS_BLOCK;
+    default:
+        return 0;
+    }
+}
+
+static Walk read_format(const unsigned char *block, unsigned long length, WavFormat *format,
+                        Blocks *blocks, char *reason, size_t reason_size)
+{
+    size_t needed = ENCODING_FIELD;
+    if (length >= ENCODING_FIELD && read_le16(block) == WAV_PCM)
+        needed = PCM_BLOCK;
+    if (length < needed) {
+        snprintf(reason, reason_size, "truncated 'fmt ' chunk (%lu bytes, %lu needed)", length,
+                 static_cast<unsigned long>(needed));
+        return WALK_REFUSE;
+    }
+    format->encoding = read_le16(block);
+    if (!encoding_taken(block, length, format->encoding))
+        return WALK_HAND_OVER;
     format->channels = read_le16(block + 2);
     format->rate = read_le32(block + 4);
+    blocks->align = read_le16(block + 12);
     format->bits = read_le16(block + 14);
-    if (encoding != WAV_PCM) {
-        snprintf(reason, reason_size, "unsupported WAV encoding 0x%04x (only PCM)", encoding);
-        return 0;
-    }
-    if (format->channels < WAV_MIN_CHANNELS || format->channels > WAV_MAX_CHANNELS ||
-        format->rate < WAV_MIN_RATE || format->rate > WAV_MAX_RATE) {
-        snprintf(reason, reason_size, "unsupported WAV format (%lu Hz, %u channels)", format->rate,
-                 format->channels);
-        return 0;
-    }
-    if (format->bits != 8 && format->bits != 16) {
-        snprintf(reason, reason_size, "unsupported WAV sample size (%u bits)", format->bits);
-        return 0;
-    }
-    return 1;
+    blocks->samples = format->encoding == WAV_PCM ? 0 : read_le16(block + 18);
+    int adpcm = format->encoding != WAV_PCM;
+    if (format->bits == 8 || format->bits == 16 || (adpcm && format->bits == 4))
+        return WALK_ON;
+    return WALK_HAND_OVER;
 }
 
 // After the format SDL reads chunk after chunk, whole, until the samples.
-static int find_data(const unsigned char *bytes, size_t size, size_t pos, WavFormat *format,
-                     char *reason, size_t reason_size)
+static Walk find_data(const unsigned char *bytes, size_t size, size_t pos, WavFormat *format,
+                      char *reason, size_t reason_size)
 {
     Chunk chunk;
-    for (;;) {
-        int found = next_chunk(bytes, size, &pos, &chunk, reason, reason_size);
-        if (found < 0)
-            return 0;
-        if (found == 0) {
-            snprintf(reason, reason_size, "no 'data' chunk");
-            return 0;
-        }
-        if (tag_is(chunk.tag, "data"))
-            break;
-    }
+    do {
+        Walk walk = next_chunk(bytes, size, &pos, "data", &chunk, reason, reason_size);
+        if (walk != WALK_ON)
+            return walk;
+    } while (!tag_is(chunk.tag, "data"));
     format->data_offset = chunk.body;
     format->data_length = chunk.length;
+    return WALK_ON;
+}
+
+// SDL's ADPCM decoders divide the samples by the block size before anything else; the IMA
+// one first refuses more channels than it has room for.
+static Walk check_blocks(const WavFormat &format, const Blocks &blocks, char *reason,
+                         size_t reason_size)
+{
+    if (format.encoding == WAV_PCM)
+        return WALK_ON;
+    if (format.encoding == WAV_IMA_ADPCM && format.channels > IMA_MAX_CHANNELS)
+        return WALK_HAND_OVER;
+    if (blocks.align == 0) {
+        snprintf(reason, reason_size, "ADPCM blocks of 0 bytes");
+        return WALK_REFUSE;
+    }
+    return WALK_ON;
+}
+
+// The bytes of samples SDL hands the mixer: ADPCM decoded to 16 bits, cut to whole frames.
+static unsigned long long sample_bytes(const WavFormat &format, const Blocks &blocks)
+{
+    unsigned long long length = format.data_length;
+    if (format.encoding != WAV_PCM)
+        length = length / blocks.align * blocks.samples * format.channels * 2;
+    unsigned long long frame = (format.bits == 8 ? 1 : 2) * (format.channels & 0xff);
+    return length & ~(frame - 1);
+}
+
+// SDL holds a rate as a signed 32-bit number.
+static long sdl_rate(unsigned long rate)
+{
+    return rate > 0x7fffffffUL ? static_cast<long>(rate) - 0x100000000L : static_cast<long>(rate);
+}
+
+// What SDL makes of the samples: it keeps the channels in a byte, so 256 are none, and sizes
+// the decoded samples and the converter's buffer in ints.
+static Walk check_conversion(WavFormat *format, const Blocks &blocks, const WavDevice &device,
+                             char *reason, size_t reason_size)
+{
+    unsigned channels = format->channels & 0xff;
+    unsigned sound = format->bits == 8 ? WAV_FORMAT_U8 : WAV_FORMAT_S16LSB;
+    long rate = sdl_rate(format->rate);
+    WavConversion plan = {0, 1};
+    if (channels != 0 &&
+        (sound != device.format || channels != device.channels || rate != device.rate))
+        plan = wav_conversion(sound, channels, rate, device);
+    format->steps = plan.steps;
+    if (channels == 0 || plan.steps > WAV_CONVERSION_ROOM) {
+        snprintf(reason, reason_size, "unsupported WAV format (%lu Hz, %u channels)", format->rate,
+                 format->channels);
+        return WALK_REFUSE;
+    }
+    unsigned long long length = sample_bytes(*format, blocks);
+    if (length > INT_MAX || (plan.steps > 0 && length * plan.growth > INT_MAX)) {
+        snprintf(reason, reason_size, "too many samples to convert (%llu bytes, %ld times)", length,
+                 plan.growth);
+        return WALK_REFUSE;
+    }
+    return WALK_ON;
+}
+
+static Walk walk_file(const unsigned char *bytes, size_t size, const WavDevice &device,
+                      WavFormat *format, char *reason, size_t reason_size)
+{
+    size_t pos = 0;
+    Chunk fmt;
+    Blocks blocks = {0, 0};
+    Walk walk = read_riff_header(bytes, size, &pos, reason, reason_size);
+    if (walk == WALK_ON)
+        walk = find_format(bytes, size, &pos, &fmt, reason, reason_size);
+    if (walk == WALK_ON)
+        walk = read_format(bytes + fmt.body, fmt.length, format, &blocks, reason, reason_size);
+    if (walk == WALK_ON)
+        walk = find_data(bytes, size, pos, format, reason, reason_size);
+    if (walk == WALK_ON)
+        walk = check_blocks(*format, blocks, reason, reason_size);
+    if (walk == WALK_ON)
+        walk = check_conversion(format, blocks, device, reason, reason_size);
+    return walk;
+}
+
+int check_wav_header(const unsigned char *bytes, size_t size, const WavDevice &device,
+                     WavFormat *format, char *reason, size_t reason_size)
+{
+    memset(format, 0, sizeof *format);
+    Walk walk = walk_file(bytes, size, device, format, reason, reason_size);
+    format->complete = walk == WALK_ON;
+    return walk != WALK_REFUSE;
+}
+
+// SDL's converter, step by step as it plans them: first the sample format, then the channels,
+// then the rate in halvings or doublings.
+struct Plan {
+    int steps;
+    long growth;
+};
+
+static void add_step(Plan *plan, long grows)
+{
+    ++plan->steps;
+    plan->growth *= grows;
+}
+
+static int room_left(const Plan &plan)
+{
+    return plan.steps <= WAV_CONVERSION_ROOM;
+}
+
+static void plan_format(unsigned from, unsigned to, Plan *plan)
+{
+    unsigned from_bits = from & 0xff, to_bits = to & 0xff;
+    if ((from & WAV_FORMAT_BIG_ENDIAN) != (to & WAV_FORMAT_BIG_ENDIAN) && from_bits == 16 &&
+        to_bits == 16)
+        add_step(plan, 1);
+    if ((from & WAV_FORMAT_SIGNED) != (to & WAV_FORMAT_SIGNED))
+        add_step(plan, 1);
+    if (from_bits != to_bits) {
+        unsigned size = to & (WAV_FORMAT_BIG_ENDIAN | 0xff);
+        if (size == 8)
+            add_step(plan, 1);
+        else if (size == 16 || size == (WAV_FORMAT_BIG_ENDIAN | 16))
+            add_step(plan, 2);
+    }
+}
+
+// Up to stereo, to surround, doubling, stripping surround, then halving. What is left when
+// none of those fits stays as it is. Returns the channels the rate steps work on.
+static unsigned plan_channels(unsigned from, unsigned to, Plan *plan)
+{
+    if (from == to)
+        return from;
+    if (from == 1 && to > 1) {
+        add_step(plan, 2);
+        from = 2;
+    }
+    if (from == 2 && to == 6) {
+        add_step(plan, 3);
+        from = 6;
+    }
+    if (from == 2 && to == 4) {
+        add_step(plan, 2);
+        from = 4;
+    }
+    while (from * 2 <= to && room_left(*plan)) {
+        add_step(plan, 2);
+        from *= 2;
+    }
+    if (from == 6 && to <= 2) {
+        add_step(plan, 1);
+        from = 2;
+    }
+    if (from == 6 && to == 4) {
+        add_step(plan, 1);
+        from = 4;
+    }
+    while (from % 2 == 0 && from / 2 >= to && room_left(*plan)) {
+        add_step(plan, 1);
+        from /= 2;
+    }
+    return from;
+}
+
+// Halves or doubles while the rate stays on the right side of the device's, in SDL's 32-bit
+// arithmetic, where a rate near 2^31 doubles to none. 0 when SDL has no step for the channels.
+static int plan_rate(long from, long to, unsigned channels, Plan *plan)
+{
+    if (from / 100 == to / 100)
+        return 1;
+    if (channels != 1 && channels != 2 && channels != 4 && channels != 6)
+        return 0;
+    uint32_t high = static_cast<uint32_t>(from > to ? from : to);
+    uint32_t low = static_cast<uint32_t>(from > to ? to : from);
+    long grows = from > to ? 1 : 2;
+    while (static_cast<uint32_t>(low * 2u) / 100 <= high / 100 && room_left(*plan)) {
+        add_step(plan, grows);
+        low *= 2u;
+    }
     return 1;
 }
 
-int check_wav_header(const unsigned char *bytes, size_t size, WavFormat *format, char *reason,
-                     size_t reason_size)
+WavConversion wav_conversion(unsigned format, unsigned channels, long rate, const WavDevice &device)
 {
-    if (size < 12 || !tag_is(bytes, "RIFF") || !tag_is(bytes + 8, "WAVE")) {
-        snprintf(reason, reason_size, "not a RIFF WAVE file");
-        return 0;
-    }
-    size_t pos = 12;
-    Chunk fmt;
-    if (!find_format(bytes, size, &pos, &fmt, reason, reason_size))
-        return 0;
-    if (!read_format(bytes + fmt.body, format, reason, reason_size))
-        return 0;
-    return find_data(bytes, size, pos, format, reason, reason_size);
+    Plan plan = {0, 1};
+    plan_format(format, device.format, &plan);
+    unsigned left = plan_channels(channels & 0xff, device.channels & 0xff, &plan);
+    if (room_left(plan) && !plan_rate(rate, device.rate, left, &plan))
+        return {WAV_CONVERSION_NONE, plan.growth};
+    return {plan.steps, plan.growth};
 }

@@ -2,6 +2,8 @@
 // each handed to the real game: it either stops with its one-line message and status 1 or
 // plays on and leaves on SIGTERM with status 0. Never a signal, a sanitizer report or a hang.
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "asset_names.h"
 #include "game_folder.h"
 #include "process.h"
+#include "wav_bytes.h"
 
 namespace {
 
@@ -215,5 +218,188 @@ INSTANTIATE_TEST_SUITE_P(AllFiles, DamagedAsset, ::testing::ValuesIn(all_damages
                          [](const ::testing::TestParamInfo<Damage> &p) {
                              return case_name(p.param);
                          });
+
+// Something other than a file under an asset's name: opening a FIFO would wait for a writer
+// for ever, a device reads without end. The game ends at start-up with that file's message.
+enum Stand { FIFO, FOLDER, DEVICE };
+
+struct NotAFile {
+    std::string file;
+    Stand stand;
+};
+
+std::vector<NotAFile> all_not_files()
+{
+    std::vector<NotAFile> cases;
+    for (const std::string &file : ASSETS)
+        for (Stand s : {FIFO, FOLDER, DEVICE})
+            cases.push_back({file, s});
+    return cases;
+}
+
+const char *stand_name(Stand s)
+{
+    return s == FIFO ? "Fifo" : s == FOLDER ? "Folder" : "Device";
+}
+
+void PrintTo(const NotAFile &n, std::ostream *os)
+{
+    *os << n.file << " " << stand_name(n.stand);
+}
+
+// The line the game ends with: the file's own message, naming the file.
+std::string not_a_file_line(const NotAFile &n)
+{
+    const char *what = n.stand == FIFO ? "a FIFO" : n.stand == FOLDER ? "a folder" : "a device";
+    const std::string path = "./" + n.file, reason = std::string(what) + ", not a regular file";
+    const std::string ext = n.file.substr(n.file.rfind('.'));
+    if (ext == ".png")
+        return "Error loading image " + path + ": " + reason;
+    if (ext == ".wav")
+        return "Mixer error loading " + path + ": " + reason;
+    return (ext == ".it" ? "Mixer error: " : "Font error: ") + path + " is " + reason;
+}
+
+class NotAFileAsset : public InGameFolder<::testing::TestWithParam<NotAFile>> {};
+
+TEST_P(NotAFileAsset, EndsWithItsMessage)
+{
+    const NotAFile &n = GetParam();
+    const std::string path = dir + "/" + n.file;
+    ASSERT_EQ(::remove(path.c_str()), 0);
+    if (n.stand == FIFO)
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    else if (n.stand == FOLDER)
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    else
+        ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+    ChildResult r = run_child(QUILLVEX_BINARY, dir, HEADLESS, 20000);
+    ASSERT_FALSE(r.timed_out) << "hung";
+    ASSERT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, not_a_file_line(n) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFiles, NotAFileAsset, ::testing::ValuesIn(all_not_files()),
+                         [](const ::testing::TestParamInfo<NotAFile> &p) {
+                             std::string name;
+                             for (char c : p.param.file)
+                                 name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name + "_" + stand_name(p.param.stand);
+                         });
+
+// The offset of a table in a TrueType or OpenType font, from the table directory; 0 if none.
+size_t font_table(const std::string &font, const char *tag)
+{
+    auto be = [&font](size_t at, int bytes) {
+        size_t value = 0;
+        for (int k = 0; k < bytes; ++k)
+            value = value << 8 | static_cast<unsigned char>(font[at + k]);
+        return value;
+    };
+    const size_t tables = be(4, 2);
+    for (size_t k = 0; k < tables; ++k)
+        if (font.compare(12 + 16 * k, 4, tag) == 0)
+            return be(12 + 16 * k + 8, 4);
+    return 0;
+}
+
+// A font whose ascender lies below its baseline gives every text a negative height: the game
+// ends with a font error that says so, where SDL_ttf would ask for an impossible surface.
+class FontAscender : public InGameFolder<::testing::TestWithParam<int>> {};
+
+TEST_P(FontAscender, BelowTheBaselineEndsWithATrueFontError)
+{
+    const std::string path = dir + "/font.ttf";
+    std::string font = read_file(path);
+    const size_t hhea = font_table(font, "hhea");
+    ASSERT_GT(hhea, 0u);
+    const uint16_t ascender = static_cast<uint16_t>(GetParam());
+    font[hhea + 4] = static_cast<char>(ascender >> 8);
+    font[hhea + 5] = static_cast<char>(ascender & 0xff);
+    write_file(path, font);
+
+    ChildResult r = run_child(QUILLVEX_BINARY, dir, HEADLESS, 20000);
+    ASSERT_FALSE(r.timed_out) << "hung";
+    ASSERT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.exit_status, 1);
+    const std::string start = "Font error: ./font.ttf measures \"";
+    ASSERT_EQ(r.err.rfind(start, 0), 0u) << r.err;
+    int w = 0, h = 0;
+    const size_t as = r.err.rfind("\" as ");
+    ASSERT_NE(as, std::string::npos) << r.err;
+    ASSERT_EQ(sscanf(r.err.c_str() + as, "\" as %dx%d pixels\n", &w, &h), 2) << r.err;
+    EXPECT_GT(w, 0);
+    EXPECT_LE(h, 0);
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damaged, FontAscender, ::testing::Values(-2000, -32768),
+                         [](const ::testing::TestParamInfo<int> &p) {
+                             return "Ascender" + std::to_string(-p.param) + "Below";
+                         });
+
+// A ball sound SDL_mixer reads plays, whatever its format; one the mixer refuses ends the game
+// with the mixer's reason; one SDL would crash on, with the game's.
+struct SoundFile {
+    const char *name;
+    std::string bytes;
+    std::string reason; // empty: the game plays on
+};
+
+void PrintTo(const SoundFile &s, std::ostream *os)
+{
+    *os << s.name;
+}
+
+class BallSound : public InGameFolder<::testing::TestWithParam<SoundFile>> {};
+
+TEST_P(BallSound, PlaysOrEndsWithItsReason)
+{
+    const SoundFile &s = GetParam();
+    write_file(dir + "/ball.wav", s.bytes);
+    Child game(QUILLVEX_BINARY, dir, HEADLESS);
+    if (game.wait_for_output("Joyerror: \n", 10000)) {
+        game.wait_for_output("Joyerror: \nmore", PLAY_ON_MS);
+        game.send_signal(SIGTERM);
+    }
+    ChildResult r = game.finish(20000);
+    ASSERT_FALSE(r.timed_out) << "hung";
+    ASSERT_EQ(r.signal, 0) << r.err;
+    if (s.reason.empty()) {
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        return;
+    }
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "Mixer error loading ./ball.wav: " + s.reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SoundFiles, BallSound,
+    ::testing::Values(
+        SoundFile{"ImaAdpcm", ima_wav(1, 22050, 8), ""},
+        SoundFile{"At2000Hz", pcm_wav(1, 2000, 16, 2000), ""},
+        SoundFile{"At250kHz", pcm_wav(1, 250000, 16, 20000), ""},
+        SoundFile{"NineChannels", pcm_wav(9, 22050, 16, 2000), ""},
+        SoundFile{"SixteenChannels", pcm_wav(16, 22050, 8, 2000), ""},
+        SoundFile{"NotWave", "RIFF" + le(4, 4) + "AVI ", "Unrecognized file type (not WAVE)"},
+        SoundFile{"JunkBeforeTheFormat",
+                  wav(chunk("junk", "abcd") + chunk("fmt ", pcm_block(1, 22050, 16)) +
+                      chunk("data", std::string(64, '\0'))),
+                  "Complex WAVE files not supported"},
+        SoundFile{"UnknownEncoding",
+                  wav(chunk("fmt ", fmt_block(0xFFFE, 2, 22050, 16, 4)) +
+                      chunk("data", std::string(64, '\0'))),
+                  "Unknown WAVE data format: 0xfffe"},
+        SoundFile{"RiffHeaderCut", "RIFF", "truncated RIFF header (4 bytes, 12 needed)"},
+        SoundFile{"NoChannels",
+                  wav(chunk("fmt ", pcm_block(0, 22050, 16)) + chunk("data", std::string(64, 1))),
+                  "unsupported WAV format (22050 Hz, 0 channels)"},
+        SoundFile{"AdpcmBlocksOfNoSize",
+                  wav(chunk("fmt ", fmt_block(0x11, 1, 22050, 4, 0) + le(2, 2) + le(505, 2)) +
+                      chunk("data", std::string(64, 1))),
+                  "ADPCM blocks of 0 bytes"}),
+    [](const ::testing::TestParamInfo<SoundFile> &p) { return std::string(p.param.name); });
 
 } // namespace

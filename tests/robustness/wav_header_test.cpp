@@ -1,44 +1,26 @@
-// The WAV check on its own: what it lets through to the mixer and what it refuses, and why
-// its limits keep SDL's converter inside its list of steps.
+// The WAV check on its own: what it refuses and why, what it hands to the mixer, and its count
+// of the steps SDL's converter plans, against SDL 1.2 and SDL_mixer themselves.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "SDL.h"
+#include "SDL_mixer.h"
 #include "platform/wav_header.h"
+#include "wav_bytes.h"
 
 namespace {
 
-std::string le(uint32_t value, int bytes)
-{
-    std::string out;
-    for (int k = 0; k < bytes; ++k)
-        out += static_cast<char>((value >> (8 * k)) & 0xff);
-    return out;
-}
-
-std::string chunk(const std::string &tag, const std::string &body)
-{
-    return tag + le(static_cast<uint32_t>(body.size()), 4) + body;
-}
-
-std::string fmt_block(unsigned encoding, unsigned channels, uint32_t rate, unsigned bits)
-{
-    unsigned frame = channels * bits / 8;
-    return le(encoding, 2) + le(channels, 2) + le(rate, 4) + le(rate * frame, 4) + le(frame, 2) +
-           le(bits, 2);
-}
-
-std::string wav(const std::string &chunks)
-{
-    return "RIFF" + le(static_cast<uint32_t>(4 + chunks.size()), 4) + "WAVE" + chunks;
-}
+// The device the game opens.
+const WavDevice GAME_DEVICE = {WAV_FORMAT_S16LSB, 2, 22050};
 
 // A plain file like the game's own: 22050 Hz mono 16-bit, four samples.
 const std::string SAMPLES(8, '\x11');
-const std::string GOOD = wav(chunk("fmt ", fmt_block(1, 1, 22050, 16)) + chunk("data", SAMPLES));
+const std::string DATA = chunk("data", SAMPLES);
+const std::string GOOD = wav(chunk("fmt ", pcm_block(1, 22050, 16)) + DATA);
 
 struct Verdict {
     bool ok;
@@ -46,90 +28,98 @@ struct Verdict {
     std::string reason;
 };
 
-Verdict check(const std::string &file)
+Verdict check(const std::string &file, const WavDevice &device = GAME_DEVICE)
 {
     Verdict v{};
     char reason[WAV_REASON_SIZE] = "";
     v.ok = check_wav_header(reinterpret_cast<const unsigned char *>(file.data()), file.size(),
-                            &v.format, reason, sizeof reason) == 1;
+                            device, &v.format, reason, sizeof reason) == 1;
     v.reason = reason;
     return v;
 }
 
-TEST(WavHeader, TakesPlainPcmAndFindsItsSamples)
+std::string with_fmt(const std::string &block, const std::string &data = DATA)
+{
+    return wav(chunk("fmt ", block) + data);
+}
+
+// IMA ADPCM's format block: blocks of align bytes, 505 samples in each.
+std::string ima_block(unsigned channels, unsigned align, unsigned bits = 4)
+{
+    return fmt_block(0x11, channels, 22050, bits, align) + le(2, 2) + le(505, 2);
+}
+
+TEST(WavHeader, ReadsPlainPcmThroughToItsSamples)
 {
     Verdict v = check(GOOD);
     ASSERT_TRUE(v.ok) << v.reason;
+    EXPECT_TRUE(v.format.complete);
+    EXPECT_EQ(v.format.encoding, 1u);
     EXPECT_EQ(v.format.channels, 1u);
     EXPECT_EQ(v.format.rate, 22050u);
     EXPECT_EQ(v.format.bits, 16u);
     EXPECT_EQ(v.format.data_offset, GOOD.size() - SAMPLES.size());
     EXPECT_EQ(v.format.data_length, SAMPLES.size());
+    EXPECT_EQ(v.format.steps, 1) << "mono to stereo";
 
     // What SDL passes over: fact and LIST before the format, anything between it and the
-    // samples, a format block longer than 16 bytes, a RIFF length that is wrong.
+    // samples, a format block longer than 16 bytes, a RIFF length that is wrong or missing.
     const std::string list = chunk("LIST", "INFOsome");
     const std::string fact = chunk("fact", le(4, 4));
     for (const std::string &file :
-         {wav(fact + list + chunk("fmt ", fmt_block(1, 2, 44100, 8)) + chunk("data", SAMPLES)),
-          wav(chunk("fmt ", fmt_block(1, 8, 4000, 16) + le(0, 2)) + chunk("junk", "abc") +
-              chunk("data", "")),
-          "RIFF" + le(0xFFFFFFFF, 4) + GOOD.substr(8)}) {
+         {wav(fact + list + chunk("fmt ", pcm_block(2, 44100, 8)) + DATA),
+          with_fmt(pcm_block(8, 4000, 16) + le(0, 2), chunk("junk", "abc") + DATA),
+          "RIFF" + le(0xFFFFFFFF, 4) + GOOD.substr(8), "RIFFWAVE" + GOOD.substr(12),
+          "WAVEWAVE" + GOOD.substr(12)}) {
         Verdict w = check(file);
-        EXPECT_TRUE(w.ok) << w.reason;
+        EXPECT_TRUE(w.ok && w.format.complete) << w.reason;
         EXPECT_EQ(w.format.data_offset + w.format.data_length, file.size());
     }
-    EXPECT_TRUE(check(wav(chunk("fmt ", fmt_block(1, 1, 192000, 16)) + chunk("data", ""))).ok);
 }
 
-TEST(WavHeader, RefusesWhatSdlCannotTakeSafelyAndSaysWhy)
+TEST(WavHeader, RefusesWhatSdlWouldCrashOnOrReadPastTheFileFor)
 {
-    const std::string data = chunk("data", SAMPLES);
     const struct {
         std::string file;
         std::string reason;
     } cases[] = {
-        {"", "not a RIFF WAVE file"},
-        {"RIFF" + le(4, 4), "not a RIFF WAVE file"},
-        {"RIFX" + GOOD.substr(4), "not a RIFF WAVE file"},
-        {"RIFF" + le(4, 4) + "AVI ", "not a RIFF WAVE file"},
+        // Headers SDL would finish from beyond the end of the file.
+        {"RIFF", "truncated RIFF header (4 bytes, 12 needed)"},
+        {"RIFF" + le(4, 4) + "WAV", "truncated RIFF header (11 bytes, 12 needed)"},
         {wav(""), "no 'fmt ' chunk"},
         {wav(chunk("LIST", "x")), "no 'fmt ' chunk"},
-        {wav(chunk("data", SAMPLES)), "'data' chunk where the 'fmt ' chunk belongs"},
-        {wav(std::string("\x01\xff\x7f\x20", 4) + le(0, 4)),
-         "'??? ' chunk where the 'fmt ' chunk belongs"},
+        {with_fmt(pcm_block(1, 22050, 16), ""), "no 'data' chunk"},
+        {with_fmt(pcm_block(1, 22050, 16), chunk("LIST", "x") + "dat"), "no 'data' chunk"},
+        // Chunks longer than what is left of the file.
         {wav("fmt " + le(16, 4) + "short"), "truncated 'fmt ' chunk (16 bytes, 5 in the file)"},
         {wav("LIST" + le(0x7FFFFFFF, 4)),
          "truncated 'LIST' chunk (2147483647 bytes, 0 in the file)"},
-        {wav(chunk("fmt ", fmt_block(1, 1, 22050, 16).substr(0, 14)) + data),
-         "truncated 'fmt ' chunk (14 bytes, 16 needed)"},
-        {wav(chunk("fmt ", fmt_block(2, 1, 22050, 4)) + data),
-         "unsupported WAV encoding 0x0002 (only PCM)"},
-        {wav(chunk("fmt ", fmt_block(0xFFFE, 2, 22050, 16)) + data),
-         "unsupported WAV encoding 0xfffe (only PCM)"},
-        {wav(chunk("fmt ", fmt_block(1, 0, 22050, 16)) + data),
-         "unsupported WAV format (22050 Hz, 0 channels)"},
-        {wav(chunk("fmt ", fmt_block(1, 9, 22050, 16)) + data),
-         "unsupported WAV format (22050 Hz, 9 channels)"},
-        {wav(chunk("fmt ", fmt_block(1, 256, 22050, 16)) + data),
-         "unsupported WAV format (22050 Hz, 256 channels)"},
-        {wav(chunk("fmt ", fmt_block(1, 1, 0, 16)) + data),
-         "unsupported WAV format (0 Hz, 1 channels)"},
-        {wav(chunk("fmt ", fmt_block(1, 1, 3999, 16)) + data),
-         "unsupported WAV format (3999 Hz, 1 channels)"},
-        {wav(chunk("fmt ", fmt_block(1, 1, 192001, 16)) + data),
-         "unsupported WAV format (192001 Hz, 1 channels)"},
-        {wav(chunk("fmt ", fmt_block(1, 2, 0xFFFFFFFF, 16)) + data),
-         "unsupported WAV format (4294967295 Hz, 2 channels)"},
-        {wav(chunk("fmt ", fmt_block(1, 1, 22050, 24)) + data),
-         "unsupported WAV sample size (24 bits)"},
-        {wav(chunk("fmt ", fmt_block(1, 1, 22050, 16))), "no 'data' chunk"},
-        {wav(chunk("fmt ", fmt_block(1, 1, 22050, 16)) + chunk("LIST", "x") + "dat"),
-         "no 'data' chunk"},
-        {wav(chunk("fmt ", fmt_block(1, 1, 22050, 16)) + "data" + le(9, 4) + SAMPLES),
+        {with_fmt(pcm_block(1, 22050, 16), "data" + le(9, 4) + SAMPLES),
          "truncated 'data' chunk (9 bytes, 8 in the file)"},
-        {wav(chunk("fmt ", fmt_block(1, 1, 22050, 16)) + "junk" + le(0xFFFFFFF0, 4) + data),
+        {with_fmt(pcm_block(1, 22050, 16), "junk" + le(0xFFFFFFF0, 4) + DATA),
          "truncated 'junk' chunk (4294967280 bytes, 16 in the file)"},
+        // Format blocks shorter than what SDL reads of them unchecked.
+        {with_fmt(pcm_block(1, 22050, 16).substr(0, 14)),
+         "truncated 'fmt ' chunk (14 bytes, 16 needed)"},
+        {with_fmt("\x07"), "truncated 'fmt ' chunk (1 bytes, 2 needed)"},
+        // No channels, to SDL's byte: its converter adds steps without end.
+        {with_fmt(pcm_block(0, 22050, 16)), "unsupported WAV format (22050 Hz, 0 channels)"},
+        {with_fmt(pcm_block(256, 22050, 8)), "unsupported WAV format (22050 Hz, 256 channels)"},
+        {with_fmt(ms_block(256, 22050, 7 * 256), chunk("data", std::string(7 * 256, '\0'))),
+         "unsupported WAV format (22050 Hz, 256 channels)"},
+        // Rates SDL's converter cannot reach within its list.
+        {with_fmt(pcm_block(1, 0, 16)), "unsupported WAV format (0 Hz, 1 channels)"},
+        {with_fmt(pcm_block(1, 40, 16)), "unsupported WAV format (40 Hz, 1 channels)"},
+        {with_fmt(pcm_block(1, 100, 8)), "unsupported WAV format (100 Hz, 1 channels)"},
+        {with_fmt(pcm_block(2, 2147483647, 16)),
+         "unsupported WAV format (2147483647 Hz, 2 channels)"},
+        {with_fmt(pcm_block(1, 0x80000000, 16)),
+         "unsupported WAV format (2147483648 Hz, 1 channels)"},
+        // ADPCM blocks of no size, which SDL divides by.
+        {with_fmt(ima_block(1, 0)), "ADPCM blocks of 0 bytes"},
+        {with_fmt(ima_block(2, 0, 8)), "ADPCM blocks of 0 bytes"},
+        {with_fmt(ms_block(1, 22050, 0)), "ADPCM blocks of 0 bytes"},
+        {with_fmt(ms_block(3, 22050, 0)), "ADPCM blocks of 0 bytes"},
     };
     for (const auto &c : cases) {
         Verdict v = check(c.file);
@@ -138,47 +128,218 @@ TEST(WavHeader, RefusesWhatSdlCannotTakeSafelyAndSaysWhy)
     }
 }
 
-// Every file cut short anywhere is refused, and never read past its end (the sanitizer
-// build sees to that: each cut is a copy of its own exact size).
+// The converter's buffer is the samples' length times its growth, in an int: past that SDL
+// allocates a wrapped size and converts into it.
+TEST(WavHeader, RefusesSamplesTooLongToConvertInAnInt)
+{
+    // 100 Hz mono 16-bit to the device: stereo, then 128 times the rate.
+    const std::string block = pcm_block(1, 100, 16);
+    const long growth = 256;
+    const size_t longest = INT32_MAX / growth / 2 * 2;
+    Verdict fits = check(with_fmt(block, chunk("data", std::string(longest, '\0'))));
+    EXPECT_TRUE(fits.ok && fits.format.complete) << fits.reason;
+    Verdict too_long = check(with_fmt(block, chunk("data", std::string(longest + 2, '\0'))));
+    EXPECT_FALSE(too_long.ok);
+    EXPECT_EQ(too_long.reason, "too many samples to convert (8388608 bytes, 256 times)");
+}
+
+// What SDL stops at by itself, saying why, goes to the mixer unread.
+TEST(WavHeader, HandsOverWhatSdlRefusesInItsOwnWords)
+{
+    const std::string files[] = {
+        "",
+        "RIF",
+        "not a sound file at all",
+        "RIFX" + GOOD.substr(4),
+        "RIFF" + le(4, 4) + "AVI ",
+        "WAVE" + le(4, 4) + "WAVE" + GOOD.substr(12),
+        wav(DATA),
+        wav(chunk("junk", "abcd") + chunk("fmt ", pcm_block(1, 22050, 16)) + DATA),
+        wav(chunk("LIST", "") + chunk("fmt ", pcm_block(1, 22050, 16)) + DATA),
+        with_fmt(""),
+        with_fmt(pcm_block(1, 22050, 16), chunk("data", "")),
+        with_fmt(fmt_block(0xFFFE, 2, 22050, 16, 4)),
+        with_fmt(fmt_block(0x55, 1, 22050, 16, 2)),
+        with_fmt(std::string("\x07\x00", 2)),
+        with_fmt(pcm_block(1, 22050, 24)),
+        with_fmt(pcm_block(1, 22050, 4)),
+        with_fmt(ima_block(1, 256).substr(0, 18)),
+        with_fmt(ms_block(1, 22050, 256).substr(0, 40)),
+        with_fmt(ms_block(1, 22050, 256).substr(0, 20) + le(3, 2)),
+        with_fmt(ima_block(3, 0)),
+        with_fmt(ima_block(1, 0, 24)),
+    };
+    for (const std::string &file : files) {
+        Verdict v = check(file);
+        EXPECT_TRUE(v.ok) << v.reason;
+        EXPECT_FALSE(v.format.complete) << file.size() << " bytes";
+    }
+    // Read through, with no way to the device's channels at another rate: the mixer refuses.
+    for (unsigned channels : {3u, 9u}) {
+        Verdict v = check(pcm_wav(channels, 44100, 16, 4));
+        EXPECT_TRUE(v.ok && v.format.complete) << v.reason;
+        EXPECT_EQ(v.format.steps, WAV_CONVERSION_NONE);
+    }
+}
+
+// Every file cut short from its fifth byte on is refused, and never read past its end (the
+// sanitizer build sees to that: each cut is a copy of its own exact size). Shorter ones the
+// mixer does not take for a WAV at all.
 TEST(WavHeader, EveryCutOfAGoodFileIsRefused)
 {
     for (size_t keep = 0; keep < GOOD.size(); ++keep) {
         std::vector<unsigned char> cut(GOOD.begin(), GOOD.begin() + static_cast<long>(keep));
         WavFormat format;
         char reason[WAV_REASON_SIZE];
-        EXPECT_EQ(check_wav_header(cut.data(), cut.size(), &format, reason, sizeof reason), 0)
+        EXPECT_EQ(
+            check_wav_header(cut.data(), cut.size(), GAME_DEVICE, &format, reason, sizeof reason),
+            keep < 4 ? 1 : 0)
             << keep;
     }
 }
 
-// The limits against SDL's converter: for every format let through and every device format
-// the mixer may be given, the list of conversion steps has room for its closing entry.
-TEST(WavHeader, AcceptedFormatsFitSdlsConverter)
+// The count of steps against SDL's own planning, for every format SDL plans within its list,
+// to every device format the mixer may be given; beyond the list SDL cannot be asked.
+TEST(WavConversion, CountsTheStepsSdlPlans)
 {
-    const unsigned long rates[] = {WAV_MIN_RATE, 4001,  5512,   8000,   11025,
-                                   16000,        22050, 32000,  44100,  48000,
-                                   88200,        96000, 176400, 191999, WAV_MAX_RATE};
+    const long rates[] = {1,       50,         99,        100,    199,       200,
+                          1000,    2000,       4000,      11025,  22050,     22099,
+                          22100,   44100,      96000,     192000, 250000,    700000,
+                          1000000, 2000000000, INT32_MAX, -1,     INT32_MIN, INT32_MIN + 1};
+    const unsigned channel_counts[] = {1,  2,  3,  4,  5,  6,   7,   8,  9,
+                                       12, 16, 32, 64, 96, 128, 192, 255};
     const int device_rates[] = {8000, 11025, 22050, 44100, 48000, 96000};
-    const Uint16 device_formats[] = {AUDIO_S16LSB, AUDIO_S16MSB, AUDIO_U8, AUDIO_S8};
+    const unsigned device_formats[] = {WAV_FORMAT_S16LSB, 0x9010, WAV_FORMAT_U8, 0x8008, 0x0010};
     const int slots =
         static_cast<int>(sizeof(SDL_AudioCVT::filters) / sizeof(SDL_AudioCVT::filters[0]));
-    int built = 0;
-    for (unsigned channels = WAV_MIN_CHANNELS; channels <= WAV_MAX_CHANNELS; ++channels)
-        for (unsigned long rate : rates)
-            for (Uint16 format : {AUDIO_U8, AUDIO_S16LSB})
+    ASSERT_EQ(slots, WAV_CONVERSION_ROOM + 1);
+    int compared = 0, beyond = 0;
+    for (unsigned channels : channel_counts)
+        for (long rate : rates)
+            for (unsigned format : {WAV_FORMAT_U8, WAV_FORMAT_S16LSB})
                 for (int device_rate : device_rates)
-                    for (Uint8 device_channels : {1, 2})
-                        for (Uint16 device_format : device_formats) {
-                            SDL_AudioCVT cvt;
-                            if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels),
-                                                  static_cast<int>(rate), device_format,
-                                                  device_channels, device_rate) < 0)
+                    for (unsigned device_channels : {1u, 2u, 4u, 6u})
+                        for (unsigned device_format : device_formats) {
+                            const WavDevice device = {device_format, device_channels, device_rate};
+                            WavConversion plan = wav_conversion(format, channels, rate, device);
+                            if (plan.steps > WAV_CONVERSION_ROOM) {
+                                ++beyond;
                                 continue;
-                            ++built;
-                            EXPECT_LT(cvt.filter_index, slots)
-                                << channels << " channels at " << rate << " Hz to " << device_rate;
+                            }
+                            SDL_AudioCVT cvt;
+                            int built = SDL_BuildAudioCVT(
+                                &cvt, static_cast<Uint16>(format), static_cast<Uint8>(channels),
+                                static_cast<int>(rate), static_cast<Uint16>(device_format),
+                                static_cast<Uint8>(device_channels), device_rate);
+                            ++compared;
+                            SCOPED_TRACE(testing::Message()
+                                         << std::hex << format << std::dec << " " << channels
+                                         << " channels at " << rate << " Hz to " << std::hex
+                                         << device_format << std::dec << " " << device_channels
+                                         << " channels at " << device_rate << " Hz");
+                            if (plan.steps == WAV_CONVERSION_NONE) {
+                                EXPECT_EQ(built, -1);
+                                continue;
+                            }
+                            ASSERT_GE(built, 0);
+                            EXPECT_EQ(cvt.filter_index, plan.steps);
+                            EXPECT_EQ(cvt.len_mult, plan.growth);
                         }
-    EXPECT_GT(built, 1000);
+    EXPECT_GT(compared, 10000);
+    EXPECT_GT(beyond, 100);
+}
+
+TEST(WavConversion, StopsCountingWhereSdlRunsOutOfItsList)
+{
+    const struct {
+        unsigned format, channels;
+        long rate;
+    } overruns[] = {
+        {WAV_FORMAT_S16LSB, 0, 22050},     // doubles no channels without end
+        {WAV_FORMAT_S16LSB, 1, 0},         // doubles no rate without end
+        {WAV_FORMAT_S16LSB, 1, INT32_MIN}, // 2^31, doubled in 32 bits, is no rate
+        {WAV_FORMAT_S16LSB, 1, 40},        // stereo and nine doublings
+        {WAV_FORMAT_U8, 1, 100},           // and two format steps, seven doublings
+        {WAV_FORMAT_S16LSB, 2, INT32_MAX}, // sixteen halvings
+    };
+    for (const auto &c : overruns)
+        EXPECT_EQ(wav_conversion(c.format, c.channels, c.rate, GAME_DEVICE).steps,
+                  WAV_CONVERSION_ROOM + 1)
+            << c.channels << " channels at " << c.rate << " Hz";
+}
+
+// What the check hands over, the real mixer either loads and plays or refuses in its words.
+class RealMixer : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 256), 0) << SDL_GetError();
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&rate, &format, &channels);
+        device = {format, static_cast<unsigned>(channels), rate};
+    }
+    void TearDown() override
+    {
+        Mix_CloseAudio();
+        SDL_Quit();
+    }
+    WavDevice device{};
+};
+
+TEST_F(RealMixer, PlaysOrRefusesInItsOwnWordsWhatTheCheckHandsOver)
+{
+    const struct {
+        std::string file;
+        std::string error; // empty: it plays
+    } cases[] = {
+        {ima_wav(1, 22050, 4), ""},
+        {ima_wav(2, 22050, 4), ""},
+        {wav(chunk("fmt ", ms_block(1, 22050, 256)) + chunk("data", std::string(1024, '\0'))), ""},
+        {pcm_wav(1, 2000, 16, 400), ""},
+        {pcm_wav(1, 250000, 16, 400), ""},
+        {pcm_wav(1, 99, 16, 40), ""},
+        {pcm_wav(1, 200, 8, 40), ""},
+        {pcm_wav(9, 22050, 16, 400), ""},
+        {pcm_wav(16, 22050, 16, 400), ""},
+        {pcm_wav(255, 22050, 8, 40), ""},
+        {pcm_wav(2, 0xFFFFFFFF, 16, 40), ""},
+        {"RIFFWAVE" + GOOD.substr(12), ""},
+        {with_fmt(pcm_block(2, 22050, 16), chunk("data", std::string(15, '\x20'))), ""},
+        {"", "Unrecognized sound file type"},
+        {"not a sound file at all", "Unrecognized sound file type"},
+        {"RIFF" + le(4, 4) + "AVI ", "Unrecognized file type (not WAVE)"},
+        {wav(DATA), "Complex WAVE files not supported"},
+        {wav(chunk("LIST", "") + chunk("fmt ", pcm_block(1, 22050, 16)) + DATA),
+         "Error reading from datastream"},
+        {with_fmt(fmt_block(0xFFFE, 2, 22050, 16, 4)), "Unknown WAVE data format: 0xfffe"},
+        {with_fmt(fmt_block(0x55, 1, 22050, 16, 2)), "MPEG Layer 3 data not supported"},
+        {with_fmt(pcm_block(1, 22050, 24)), "Unknown 24-bit PCM data format"},
+        {with_fmt(ima_block(1, 256).substr(0, 18)),
+         "Unexpected length of a chunk with an IMA ADPCM format"},
+        // No way to convert, and no word of why.
+        {pcm_wav(9, 44100, 16, 4), "-"},
+    };
+    for (const auto &c : cases) {
+        Verdict v = check(c.file, device);
+        ASSERT_TRUE(v.ok) << v.reason;
+        SDL_ClearError();
+        Mix_Chunk *loaded =
+            Mix_LoadWAV_RW(SDL_RWFromConstMem(c.file.data(), static_cast<int>(c.file.size())), 1);
+        if (c.error.empty()) {
+            ASSERT_NE(loaded, nullptr) << c.file.size() << " bytes: " << SDL_GetError();
+            EXPECT_TRUE(v.format.complete);
+            EXPECT_GE(Mix_PlayChannel(-1, loaded, 0), 0) << SDL_GetError();
+            SDL_Delay(20);
+            Mix_HaltChannel(-1);
+            Mix_FreeChunk(loaded);
+            continue;
+        }
+        EXPECT_EQ(loaded, nullptr) << c.error;
+        EXPECT_EQ(SDL_GetError(), c.error == "-" ? "" : c.error);
+    }
 }
 
 } // namespace

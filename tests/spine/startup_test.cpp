@@ -129,12 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
         StartupFailure{"MissingMusic", {"repbeat.it"}, {}, {}, "Mixer error: ", true},
         StartupFailure{
             "CorruptMusic", {}, {{"repbeat.it", NOT_A_MODULE}}, {}, "Mixer error: ", true},
-        // Shorter than the mixer's signature, where its loader would leak the open file.
+        // Shorter than the mixer's signature: the mixer says so.
         StartupFailure{"ShortMusic",
                        {},
                        {{"repbeat.it", "IMPM"}},
                        {},
-                       "Mixer error: ./repbeat.it is too short to be music (4 bytes)",
+                       "Mixer error: Couldn't read from RWops",
                        true,
                        {},
                        true},
