@@ -17,6 +17,7 @@ run_suite() {
     shift
     cmake -S "$top" -B "$dir" "$@" >/dev/null
     cmake --build "$dir" -j"$jobs"
+    "$top/scripts/check-labels.sh" "$dir"
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 240
 }
 
