@@ -36,26 +36,7 @@ fi
 echo "compat-suite: libSDL-1.2.so.0 is $(readlink -f "$resolved")"
 
 # Tests of what SDL 1.2 itself does, where SDL 1.2 over SDL 2 does otherwise and the game still
-# does the right thing: the disk audio driver's file and SDL 1.2's mixing, to the last bit; an
-# unknown audio driver, which SDL 2 refuses at SDL_Init (status 1 and SDL's message) and SDL 1.2
-# only at the mixer; a 3-channel sound, which SDL 2 converts and SDL 1.2 refuses; and the dummy
-# display's 8-bit screen, whose screenshot's size the full-disk test counts (SDL 2's is 24-bit);
-# and SDL 1.2's own converter and WAV reader against the game's WAV check: SDL 2 converts up to
-# eight channels only, reads a chunk before the format that SDL 1.2 refuses, words its refusals
-# its own way and plans its conversions otherwise.
-sdl12_only='^(GameMix\.RecordsWhatTheDriverWrites|GameMix\.IsTheMusicPlusEachEffectAtItsFrame'
-sdl12_only="$sdl12_only|Cases/StartupFailures\.EndThroughFatalWithStatusOne/NoSoundDevice"
-sdl12_only="$sdl12_only|Cases/StartupFailures\.EndThroughFatalWithStatusOne/SoundTheMixerCannotConvert"
-sdl12_only="$sdl12_only|WavConversion\.CountsTheStepsSdlPlans"
-sdl12_only="$sdl12_only|RealMixer\.PlaysOrRefusesInItsOwnWordsWhatTheCheckHandsOver"
-sdl12_only="$sdl12_only|SoundFiles/BallSound\.PlaysOrEndsWithItsReason/"
-sdl12_only="$sdl12_only(NineChannels|SixteenChannels|NotWave|UnknownEncoding|JunkBeforeTheFormat)"
-# A parameterised test's name goes on after a space with its parameter.
-sdl12_only="$sdl12_only|FullDisk\.WithRoomTheScreenshotIsWrittenWhole)( |\$)"
-left_out=$(ctest --test-dir "$build" -N -R "$sdl12_only" | grep -c 'Test *#' || true)
-if [ "$left_out" -ne 12 ]; then
-    echo "compat-suite: the list of SDL 1.2's own tests names $left_out tests, not 12" >&2
-    exit 1
-fi
-echo "compat-suite: all but $left_out tests of what SDL 1.2 itself does"
-ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 240 -E "$sdl12_only"
+# does the right thing, carry the label sdl12-only (each says why where it is declared).
+left_out=$(ctest --test-dir "$build" -N -L sdl12-only | grep -c 'Test *#' || true)
+echo "compat-suite: all but the $left_out tests labelled sdl12-only"
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 240 -LE sdl12-only

@@ -20,10 +20,32 @@ for p in $PACKAGES; do
     esac
 done
 
+# Another apt or dpkg (an unattended upgrade, a second setup) may hold the package manager's
+# locks: wait up to ten minutes rather than fail at once. DPkg::Lock::Timeout waits for dpkg's
+# lock; the package lists' lock, which apt-get update takes, it does not cover, so a refusal
+# for a lock held elsewhere is tried again.
+apt_get() {
+    err=$(mktemp)
+    waited=0
+    # shellcheck disable=SC2086
+    until DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$err"; do
+        if ! grep -q 'Could not get lock' "$err" || [ "$waited" -ge 600 ]; then
+            cat "$err" >&2
+            rm -f "$err"
+            return 1
+        fi
+        [ "$waited" -gt 0 ] || echo "setup: waiting for the package manager's lock" >&2
+        sleep 5
+        waited=$((waited + 5))
+    done
+    cat "$err" >&2
+    rm -f "$err"
+}
+
 if [ -n "$missing" ]; then
     if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
     echo "Installing:$missing"
-    $SUDO apt-get update -qq
+    apt_get update -qq
     # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+    apt_get install -y -qq --no-install-recommends $missing
 fi

@@ -26,6 +26,7 @@ run_suite() {
     # shellcheck disable=SC2086
     cmake -S "$top" -B "$dir" $configure >/dev/null
     cmake --build "$dir" -j"$jobs"
+    "$top/scripts/check-labels.sh" "$dir"
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 240 "$@"
 }
 
