@@ -9,9 +9,8 @@
 #   sim -> base
 set -eu
 cd "$(dirname "$0")/../src"
-allowed="flow:platform flow:gfx flow:sim flow:base flow:sdl platform:gfx platform:sim platform:base
-platform:sdl gfx:sim gfx:base gfx:sdl sim:base"
-allowed=$(echo $allowed)
+allowed="flow:platform flow:gfx flow:sim flow:base flow:sdl platform:gfx platform:sim"
+allowed="$allowed platform:base platform:sdl gfx:sim gfx:base gfx:sdl sim:base"
 edges=$(grep -H -o '^#include "[a-z]*/[a-z]*' */*.cpp */*.h platform/sdl/*.cpp platform/sdl/*.h |
     sed 's#^platform/sdl/#sdl/#; s#:\#include "platform/sdl#:\#include "sdl/#' |
     sed 's#^\([a-z]*\)/[^:]*:\#include "\([a-z]*\)/.*#\1 \2#' | awk '$1 != $2' | sort -u)

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs the Debian packages Quillvex needs to build, run and test, when any is missing.
+# Installs the Debian packages Quillvex needs to build, run and test, when any is missing:
+#   scripts/setup.sh [PACKAGE...]
 # Quick when everything is already there: dpkg is asked first, apt only when needed.
 set -eu
 
@@ -10,6 +11,9 @@ googletest libgtest-dev xvfb xdotool x11-apps openmpt123 clang-format
 dpkg-dev lintian desktop-file-utils appstream shellcheck clang libclang-rt-14-dev
 crossbuild-essential-armel qemu-user mmdebstrap unzip libsdl2-2.0-0
 libbenchmark-dev valgrind"
+# Packages named on the command line (a stage's own, such as the browser port's) are checked
+# instead of these.
+[ "$#" -eq 0 ] || PACKAGES="$*"
 
 missing=""
 for p in $PACKAGES; do
