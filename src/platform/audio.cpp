@@ -143,6 +143,8 @@ void init_audio()
     for (int id = 0; id < SOUND_COUNT; ++id)
         sounds[id] = load_sound(SOUND_FILES[id], device);
     atexit(close_audio);
+    // The mixer's own starting volume, as the music plays until the first volume press.
+    set_music_volume(MIX_MAX_VOLUME);
     Mix_PlayMusic(music, -1);
 }
 

@@ -1,6 +1,6 @@
 // The music volume on its own, so the input and screen tests can run it without a mixer open.
-#include "SDL_mixer.h"
 #include "platform/audio.h"
+#include "platform/sdl/backend.h"
 
 int volume = VOLUME_MAX;
 
@@ -12,5 +12,5 @@ void adjust_volume(int direction)
     if (volume > VOLUME_MAX)
         volume = VOLUME_MAX;
     // Passed on unscaled and even when unchanged: the mixer plays at 128 until the first press.
-    Mix_VolumeMusic(volume);
+    set_music_volume(volume);
 }

@@ -17,6 +17,7 @@
 #include "harness.h"
 #include "platform/audio.h"
 #include "platform/input.h"
+#include "platform/sdl/backend.h"
 #include "sim/rules.h"
 #include "support/process.h"
 #include "gtest/gtest.h"
@@ -204,7 +205,7 @@ TEST_F(InputTest, VolumeStepsStayWithinLimitsAndAlwaysReachTheMixer)
         Mix_VolumeMusic(7);
         adjust_volume(c.direction);
         EXPECT_EQ(volume, c.expected);
-        EXPECT_EQ(Mix_VolumeMusic(-1), c.expected);
+        EXPECT_EQ(Mix_VolumeMusic(-1), mixer_music_volume(c.expected));
     }
 }
 
@@ -215,7 +216,7 @@ TEST_F(InputTest, VolumeButtonsWorkDuringPlay)
         {button_down(JOY_VOLUME_DOWN), button_up(JOY_VOLUME_DOWN), button_down(JOY_VOLUME_DOWN)}));
     read_input(game);
     EXPECT_EQ(volume, 30);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 30);
+    EXPECT_EQ(Mix_VolumeMusic(-1), mixer_music_volume(30));
 }
 
 TEST_F(InputTest, AQuitInTheSameDrainCancelsThePauseInEitherOrder)

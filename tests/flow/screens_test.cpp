@@ -9,6 +9,7 @@
 #include "harness.h"
 #include "platform/audio.h"
 #include "platform/input.h"
+#include "platform/sdl/backend.h"
 #include "sim/rules.h"
 #include "gtest/gtest.h"
 
@@ -121,7 +122,7 @@ TEST_F(ScreensTest, VolumeButtonsChangeTheMusicAndKeepWaiting)
         ASSERT_TRUE(push_event(button_down(JOY_ACTION)));
         EXPECT_EQ(answer_message_screen(TITLE), ANSWER_PLAY);
         EXPECT_EQ(volume, c.after);
-        EXPECT_EQ(Mix_VolumeMusic(-1), c.after);
+        EXPECT_EQ(Mix_VolumeMusic(-1), mixer_music_volume(c.after));
     }
     volume = VOLUME_MAX;
 }

@@ -32,6 +32,12 @@ SDL_Surface *to_display_format(SDL_Surface *picture);
 SDL_Color opaque_color(Uint8 r, Uint8 g, Uint8 b);
 // Gives surface the colours of palette: SDL_SetColors.
 void set_palette(SDL_Surface *surface, const SDL_Palette *palette);
+// What the mixer is given for music volume v (0 to MIX_MAX_VOLUME): on SDL 1.2 v itself; on
+// SDL 2, whose module player is louder and not linear, the value that sounds as v does on
+// SDL 1.2's.
+int mixer_music_volume(int v);
+// Mix_VolumeMusic of mixer_music_volume(v).
+void set_music_volume(int v);
 // True when SDL found a sound driver to open: SDL_AudioDriverName.
 bool have_audio_driver();
 // Puts event at the end of SDL's queue; false when the queue is full: SDL_PushEvent.

@@ -1,6 +1,8 @@
 // SDL 1.2: the reference, what the handheld has.
 #include "platform/sdl/backend.h"
 
+#include "SDL_mixer.h"
+
 const int SDL_BACKEND = 1;
 
 bool start_sdl()
@@ -66,6 +68,16 @@ SDL_Color opaque_color(Uint8 r, Uint8 g, Uint8 b)
 void set_palette(SDL_Surface *surface, const SDL_Palette *palette)
 {
     SDL_SetColors(surface, palette->colors, 0, palette->ncolors);
+}
+
+int mixer_music_volume(int v)
+{
+    return v;
+}
+
+void set_music_volume(int v)
+{
+    Mix_VolumeMusic(mixer_music_volume(v));
 }
 
 bool have_audio_driver()

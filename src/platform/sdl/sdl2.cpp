@@ -1,6 +1,8 @@
 // SDL 2: the same game, presented through the window's own surface with no GPU involved.
 #include "platform/sdl/backend.h"
 
+#include "SDL_mixer.h"
+
 const int SDL_BACKEND = 2;
 
 static SDL_Window *window;
@@ -70,6 +72,28 @@ SDL_Color opaque_color(Uint8 r, Uint8 g, Uint8 b)
 void set_palette(SDL_Surface *surface, const SDL_Palette *palette)
 {
     SDL_SetPaletteColors(surface->format->palette, palette->colors, 0, palette->ncolors);
+}
+
+// SDL2_mixer plays modules through libmodplug, louder than SDL 1.2's MikMod at the same
+// setting and on a curve that bends at half its range. Measured on the game's module (RMS of a
+// whole loop, alike in every band below 2 kHz): modplug sounds as MikMod at v when given r / 2,
+// where r = v * MODPLUG_GAIN / 128 with its part above MIX_MAX_VOLUME scaled by 16 / 11.
+static const int MODPLUG_GAIN = 166;
+static const int MODPLUG_UPPER_SLOPE_NUM = 16;
+static const int MODPLUG_UPPER_SLOPE_DEN = 11;
+
+int mixer_music_volume(int v)
+{
+    int r = (MODPLUG_GAIN * v + 64) / 128;
+    if (r > MIX_MAX_VOLUME)
+        r = MIX_MAX_VOLUME +
+            (r - MIX_MAX_VOLUME) * MODPLUG_UPPER_SLOPE_NUM / MODPLUG_UPPER_SLOPE_DEN;
+    return (r + 1) / 2;
+}
+
+void set_music_volume(int v)
+{
+    Mix_VolumeMusic(mixer_music_volume(v));
 }
 
 bool have_audio_driver()
