@@ -8,7 +8,7 @@ libsdl-mixer1.2-dev libsdl-ttf2.0-dev libpng-dev zlib1g-dev fonts-bebas-neue
 googletest libgtest-dev xvfb xdotool x11-apps openmpt123 clang-format
 dpkg-dev lintian desktop-file-utils appstream shellcheck clang libclang-rt-14-dev
 crossbuild-essential-armel qemu-user mmdebstrap unzip libsdl2-2.0-0
-libbenchmark-dev valgrind"
+libbenchmark-dev valgrind ffmpeg sox"
 
 missing=""
 for p in $PACKAGES; do
