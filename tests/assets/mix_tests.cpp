@@ -1,11 +1,13 @@
 // The game's own mix, captured from the game's audio module (mix_capture) running on SDL's
-// disk audio driver: the music with a scripted attempt's effects over it, and the music
+// disk audio driver: the music with two minutes of real play's effects over it, and the music
 // alone on the same clock. The mix must never reach full scale, and every effect must stand
 // at least 6 dB above the music in loudness over its own length, wherever it falls.
 
 #include "asset_io.h"
 #include "players.h"
 #include "process.h"
+
+#include "base/sound.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,7 @@ namespace {
 constexpr double EFFECT_OVER_MUSIC_DB = 6.0;
 constexpr int FULL_SCALE = 32767;
 constexpr int CAPTURE_TIMEOUT_MS = 180000;
-constexpr double SCRIPT_SECONDS = 80.0; // mix_capture's END_SECONDS
+constexpr double SCRIPT_SECONDS = 120.0; // mix_capture's END_SECONDS
 
 struct Played {
     size_t frame;
@@ -154,6 +156,22 @@ TEST_F(GameMix, RecordsWhatTheDriverWrites)
     RecordProperty("silent_frames_before_mixing", std::to_string(mix_at));
     EXPECT_GE(mix_at, 0);
     EXPECT_GE(music_at, 0);
+}
+
+// The two minutes are real play: every effect sounds in them, the discus most often.
+TEST_F(GameMix, PlaysEveryEffect)
+{
+    std::vector<int> count(SOUND_COUNT, 0);
+    for (const Played &p : mix.played) {
+        ASSERT_GE(p.sound, 0);
+        ASSERT_LT(p.sound, SOUND_COUNT);
+        ++count[static_cast<size_t>(p.sound)];
+    }
+    for (int k = 0; k < SOUND_COUNT; ++k) {
+        RecordProperty(std::string(asset_name(SOUND_FILES[k])) + "_played", count[k]);
+        EXPECT_GT(count[static_cast<size_t>(k)], 0) << asset_name(SOUND_FILES[k]);
+    }
+    EXPECT_EQ(*std::max_element(count.begin(), count.end()), count[SOUND_DISCUS]);
 }
 
 // The capture is the music plus every effect at its frame, sample for sample: so the clock,
