@@ -56,7 +56,7 @@ constexpr int MIDDLE_C = 60;
 // peak near -9 dBFS, through SDL_mixer at its full music volume as through OpenMPT. It is set
 // in the samples, because MikMod under SDL_mixer ignores the header's global and mix volumes
 // (OpenMPT honours them, so they stay at values that make both players equally loud).
-constexpr float SAMPLE_PEAK = 0.38f;
+constexpr float SAMPLE_PEAK = 0.94f;
 
 [[noreturn]] void fail(const std::string &why)
 {
@@ -424,10 +424,10 @@ enum Channel { CH_LEAD, CH_BASS, CH_KICK, CH_SNARE, CH_HAT, CH_STAB, CH_CRASH, C
 // lower than the lead and the bass that carry the loudness.
 constexpr int LEAD_VOLUME = 46;
 constexpr int BASS_VOLUME = 34;
-constexpr int KICK_VOLUME = 54;
+constexpr int KICK_VOLUME = 48;
 constexpr int SNARE_VOLUME = 64;
 constexpr int HAT_VOLUME = 40;
-constexpr int STAB_VOLUME = 48;
+constexpr int STAB_VOLUME = 36;
 constexpr int CRASH_VOLUME = 32;
 // After its last note before a rest the lead dies away, 10 a row, to nothing in five rows.
 // The bass keeps its short notes: its rests are the groove, and held they would cost the

@@ -92,15 +92,6 @@ float true_peak_of(const Signal &s)
     return biggest;
 }
 
-float rms_of(const Signal &s)
-{
-    double sum = 0.0;
-    for (float v : s) {
-        sum += static_cast<double>(v) * v;
-    }
-    return s.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(s.size())));
-}
-
 void soft_limit(Signal &s, float drive)
 {
     const float peak = peak_of(s);

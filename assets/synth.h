@@ -56,8 +56,6 @@ float peak_of(const Signal &s);
 // The largest magnitude of the continuous wave the samples stand for, between samples too:
 // what a converter puts out, and what an EBU R128 meter reads as the true peak.
 float true_peak_of(const Signal &s);
-// Root mean square over the whole signal, of full scale.
-float rms_of(const Signal &s);
 
 // Gentle saturation: rounds off the highest peaks so that a sound can be made louder without
 // its peaks growing as fast. drive > 0; the result keeps the input's peak.

@@ -392,7 +392,7 @@ TEST_P(MusicHush, NeverFallsSilentForLong)
     ASSERT_NE(loop, 0u) << "render too short";
     const size_t MAX_HUSH = SOUND_RATE / 10;
     const size_t hush = longest_hush(pcm, 0, loop);
-    RecordProperty("longest_hush_ms", std::to_string(hush * 1000 / SOUND_RATE));
+    RecordProperty("longest_hush_ms", std::to_string(hush * 1000.0 / SOUND_RATE));
     EXPECT_LE(hush, MAX_HUSH);
 }
 
