@@ -2,8 +2,10 @@
 // (no instruments) with nine synthesized samples and ten 64-row patterns. The tune is in
 // A minor at 125 beats a minute, 40 bars (76.82 s) before it repeats, in the form
 // A A' B break A'' tag: a lead melody over a bass line that follows the chords, and drums
-// that start light, fill out in A', drop to half time in B, stop in the break while a snare
-// roll climbs back, play their fullest in A'' and fall back in the tag, ready to start over.
+// that start light, fill out in A', drop to half time in B, stop in the break over a held
+// bass while a snare roll climbs back, play their fullest in A'' and fall back in the tag,
+// ready to start over. Notes die away into rests rather than stop dead, so the loop never
+// falls silent.
 //
 // The layout keeps to what MikMod (SDL_mixer's module player) and OpenMPT both accept:
 // Cwt/Cmwt 2.14, signed samples with the data-present flag, exact pattern lengths, every
@@ -50,11 +52,11 @@ constexpr uint8_t NOTE_CUT = 254;
 constexpr uint8_t CMD_TEMPO = 20;        // T
 constexpr float MIDDLE_C_HZ = 261.6256f; // what note 60 (C-5) plays for the pitched samples
 constexpr int MIDDLE_C = 60;
-// The music's level in the game's mix (see gen_sounds.cpp): about -31 dB RMS of full scale
-// through SDL_mixer at its full music volume. It is set in the samples, because MikMod
-// under SDL_mixer ignores the header's global and mix volumes (OpenMPT honours them, so
-// they stay at values that make both players equally loud).
-constexpr float SAMPLE_PEAK = 0.38f;
+// The music's level in the game's mix (see gen_sounds.cpp): -21 LUFS integrated, its loudest
+// peak near -9 dBFS, through SDL_mixer at its full music volume as through OpenMPT. It is set
+// in the samples, because MikMod under SDL_mixer ignores the header's global and mix volumes
+// (OpenMPT honours them, so they stay at values that make both players equally loud).
+constexpr float SAMPLE_PEAK = 0.94f;
 
 [[noreturn]] void fail(const std::string &why)
 {
@@ -119,7 +121,7 @@ std::vector<int16_t> finish(Signal s)
 // Every drum is short and ends by itself: a voice that has finished costs the mixer nothing.
 std::vector<int16_t> make_kick()
 {
-    Signal s(static_cast<size_t>(frames_for(0.16f, DRUM_RATE)));
+    Signal s(static_cast<size_t>(frames_for(0.14f, DRUM_RATE)));
     BandLimitedNoise noise(0x4B1Cu);
     float phase = 0.0f;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -226,7 +228,7 @@ std::vector<int16_t> make_bass()
 std::vector<int16_t> make_stab(int third)
 {
     const int TONES[] = {0, third, 7, 12};
-    Signal s(static_cast<size_t>(frames_for(0.20f, RATE)));
+    Signal s(static_cast<size_t>(frames_for(0.16f, RATE)));
     for (size_t i = 0; i < s.size(); ++i) {
         const float t = seconds_at(static_cast<int>(i));
         float v = 0.0f;
@@ -317,8 +319,7 @@ const char *const BASS_GROOVE = "0 - . 0 - . 12 . 0 - . 7 0 . 12 .";
 const char *const BASS_LEAD_ON = "0 - . 0 - . 12 . 7 - . 0 - . A .";
 const char *const BASS_DOMINANT = "0 - . 0 - . 4 . 7 - . 4 0 . A .";
 const char *const BASS_HALF = "0 - - - . . . . 12 - . . 7 - A .";
-const char *const BASS_HIT = "0 - - - . . . . . . . . . . . .";
-const char *const BASS_PUMP = "0 - . . 0 - . . 0 - . . 0 - . .";
+const char *const BASS_PEDAL = "0 - - - - - - - - - - - - - - -";
 const char *const BASS_CLIMB = "0 . 0 . 0 . 0 . 12 . 12 . 12 . 12 .";
 
 const char *const NONE = "................";
@@ -378,14 +379,15 @@ void add_b_section(std::vector<Bar> &song)
     }
 }
 
-// Two stop-time bars, then a climbing snare roll over the dominant into the last A.
+// Two stop-time bars, the band hitting once on the downbeat while the bass holds its note
+// under the melody, then a climbing snare roll over the dominant into the last A.
 void add_break(std::vector<Bar> &song)
 {
     song.push_back(
-        {BREAK_CHORDS[0], BREAK_LEAD[0], BASS_HIT, KICK_HIT, NONE, HAT_PULSE, STAB_HIT, false});
+        {BREAK_CHORDS[0], BREAK_LEAD[0], BASS_PEDAL, KICK_HIT, NONE, HAT_PULSE, STAB_HIT, false});
     song.push_back(
-        {BREAK_CHORDS[1], BREAK_LEAD[1], BASS_HIT, KICK_HIT, NONE, HAT_PULSE, STAB_HIT, false});
-    song.push_back({BREAK_CHORDS[2], BREAK_LEAD[2], BASS_PUMP, KICK_TWO, SNARE_ROLL_UP, NONE,
+        {BREAK_CHORDS[1], BREAK_LEAD[1], BASS_PEDAL, KICK_HIT, NONE, HAT_PULSE, STAB_HIT, false});
+    song.push_back({BREAK_CHORDS[2], BREAK_LEAD[2], BASS_PEDAL, KICK_TWO, SNARE_ROLL_UP, NONE,
                     STAB_HIT, false});
     song.push_back(
         {BREAK_CHORDS[3], BREAK_LEAD[3], BASS_CLIMB, KICK_FOUR, SNARE_ROLL_TOP, NONE, NONE, false});
@@ -417,16 +419,26 @@ std::vector<Bar> make_song()
 
 enum Channel { CH_LEAD, CH_BASS, CH_KICK, CH_SNARE, CH_HAT, CH_STAB, CH_CRASH, CHANNELS };
 
-// Loudness of each part at step level 9, on the IT volume scale of 0..64.
+// Loudness of each part at step level 9, on the IT volume scale of 0..64. The kick and the
+// stabs start with the lead and the bass on the downbeats, where the music peaks, so they sit
+// lower than the lead and the bass that carry the loudness.
 constexpr int LEAD_VOLUME = 46;
 constexpr int BASS_VOLUME = 34;
-constexpr int KICK_VOLUME = 54;
+constexpr int KICK_VOLUME = 48;
 constexpr int SNARE_VOLUME = 64;
 constexpr int HAT_VOLUME = 40;
-constexpr int STAB_VOLUME = 48;
+constexpr int STAB_VOLUME = 36;
 constexpr int CRASH_VOLUME = 32;
+// After its last note before a rest the lead dies away, 10 a row, to nothing in five rows.
+// The bass keeps its short notes: its rests are the groove, and held they would cost the
+// mixer a voice most of the time.
+constexpr int LEAD_RELEASE_SLIDE = 2;
+constexpr size_t LEAD_RELEASE_ROWS = 5;
 
 constexpr int NO_NOTE = -1;
+// The volume column's slide down: 95 + x lowers the volume by x on every tick of the row but
+// its first, so by 5x a row at 6 ticks a row.
+constexpr int VOLUME_SLIDE_DOWN = 95;
 
 struct Cell {
     int note = NO_NOTE;
@@ -495,14 +507,17 @@ void place_melodic(std::vector<Row> &rows, size_t bar_row, Channel ch, int sampl
     const size_t span = ROWS_PER_BAR / notes.size();
     for (size_t i = 0; i < notes.size(); ++i) {
         Cell &cell = rows[bar_row + i * span][ch];
-        if (notes[i] >= 0) {
+        // A rest is written once, where the voice stops; the rests after it add nothing.
+        if (notes[i] == NOTE_CUT) {
+            if (sounding) {
+                cell = {NOTE_CUT, 0, -1, 0, 0};
+            }
+            sounding = false;
+        } else if (notes[i] >= 0) {
             // Notes on the beat a little louder than those between.
             const int accent = (i * span) % 4 == 0 ? 0 : -4;
             cell = {notes[i], sample, volume + accent, 0, 0};
             sounding = true;
-        } else if (notes[i] == NOTE_CUT && sounding) {
-            cell = {NOTE_CUT, 0, -1, 0, 0};
-            sounding = false;
         }
     }
 }
@@ -583,6 +598,30 @@ void set_command(Row &row, int command, int param)
     cell.param = param;
 }
 
+// A rest in the melody lets the note die away, as a played note would, instead of stopping
+// it dead: the loop never falls silent between phrases. The voice is cut once it is quiet,
+// so it stops costing the mixer as before.
+void add_lead_releases(std::vector<Row> &rows)
+{
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r][CH_LEAD].note != NOTE_CUT) {
+            continue;
+        }
+        size_t k = 0;
+        while (k < LEAD_RELEASE_ROWS && r + k < rows.size() &&
+               (k == 0 || rows[r + k][CH_LEAD].note == NO_NOTE)) {
+            rows[r + k][CH_LEAD] = {NO_NOTE, 0, VOLUME_SLIDE_DOWN + LEAD_RELEASE_SLIDE, 0, 0};
+            ++k;
+        }
+        // A note may come before the release ends; otherwise the cut goes where it ends, and
+        // the search goes on past it.
+        if (k == LEAD_RELEASE_ROWS && r + k < rows.size() && rows[r + k][CH_LEAD].note == NO_NOTE) {
+            rows[r + k][CH_LEAD] = {NOTE_CUT, 0, -1, 0, 0};
+        }
+        r += k;
+    }
+}
+
 std::vector<Row> make_rows(const std::vector<Bar> &song)
 {
     std::vector<Row> rows(song.size() * ROWS_PER_BAR);
@@ -606,6 +645,7 @@ std::vector<Row> make_rows(const std::vector<Bar> &song)
             rows[at][CH_CRASH] = {MIDDLE_C, SMP_CRASH, CRASH_VOLUME, 0, 0};
         }
     }
+    add_lead_releases(rows);
     // The last row slows down (see LAST_ROW_TEMPO) and the first sets the tempo back, which
     // OpenMPT needs when it plays on past the end; MikMod starts over from the header's.
     set_command(rows.back(), CMD_TEMPO, LAST_ROW_TEMPO);

@@ -1,6 +1,6 @@
 // Synthesizes the game's five sound effects as 22050 Hz mono 16-bit WAV files, mastered
-// together with the music (gen_music.cpp) for the game's own mix: each effect stands well
-// above the music, and two effects over the music still stay below full scale.
+// together with the music (gen_music.cpp) for the game's own mix: each effect stands above
+// the music by its loudness, and an effect's peak over the music's stays below full scale.
 //
 // Usage: gen_sounds OUTPUT_DIR
 
@@ -105,11 +105,11 @@ Signal make_robot_destroyed()
     return s;
 }
 
-// A woodblock: two inharmonic partials that die within a few hundredths of a second, plus a
-// tiny click.
+// A woodblock: two inharmonic partials that ring for a few hundredths of a second, long
+// enough to carry over the music, plus a faint click.
 Signal make_tick()
 {
-    const int n = frames_for(0.06f, RATE);
+    const int n = frames_for(0.08f, RATE);
     Signal s(static_cast<size_t>(n));
     Noise noise(0x71C4u);
     for (int i = 0; i < n; ++i) {
@@ -117,7 +117,7 @@ Signal make_tick()
         const float partials = std::sin(TWO_PI * 1250.0f * t) +
                                0.5f * std::sin(TWO_PI * 3430.0f * t) * decay(t, 0.01f);
         const float click = noise.next() * decay(t, 0.0015f);
-        s[static_cast<size_t>(i)] = partials * decay(t, 0.02f) + 0.4f * click;
+        s[static_cast<size_t>(i)] = partials * decay(t, 0.05f) + 0.2f * click;
     }
     return s;
 }
@@ -142,25 +142,28 @@ Signal make_time_up()
     return s;
 }
 
-// The mix, in dB of full scale. The music plays at about -31 dB RMS (the game's music
-// volume at its highest), and its loudest stretch as long as a tick reaches about -25 dB, as
-// long as a discus -28 dB and as long as the other effects -29.5 dB. Each effect is set by
-// its loudness over its own length to stand at least 6 dB above that; the discus, heard
-// nearly twice a second while steering, sits 3 dB below the rare, important sounds. Peaks
-// stay at or below -9 dB (the discus -11 dB), so that two effects at once over the music
-// still leave headroom.
+// The mix. The music plays at -21 LUFS integrated (the game's music volume at its highest),
+// its loudest peak under -9 dBFS (gen_music.cpp). Each effect is set by its loudest 400 ms
+// as the game plays it, on both channels, at some loudness units above the music: far enough
+// to be heard over it, not so far that the music is lost under the effects. The discus, heard
+// at every turn, sits lowest; the rare, important sounds highest. Soft limiting brings each
+// effect's peak nearer its loudness, and its peak stays low enough that it and the music's
+// loudest peak together stay under -1 dBFS.
+constexpr float MUSIC_LUFS = -21.0f;
+constexpr float MUSIC_PEAK_DB = -9.0f;
+constexpr float MIX_PEAK_DB = -1.0f;
+
 struct Effect {
     Signal (*make)();
-    float rms_db;
-    float drive;        // soft limiting, to bring the peaks closer to the loudness
-    float peak_ceiling; // dB; exceeding it is a mastering mistake, so the build fails
+    float over_music_lu;
+    float drive; // soft limiting, to bring the peaks closer to the loudness
 };
 
 // In the order of the game's sound list.
 const Effect EFFECTS[SOUND_FILE_COUNT] = {
-    {make_ball_lost, -17.5f, 1.5f, -9.0f},       {make_discus_thrown, -20.5f, 2.0f, -11.0f},
-    {make_robot_destroyed, -17.5f, 1.0f, -9.0f}, {make_tick, -18.5f, 2.0f, -9.0f},
-    {make_time_up, -17.5f, 0.5f, -9.0f},
+    {make_ball_lost, 7.0f, 1.5f},       {make_discus_thrown, 4.3f, 2.0f},
+    {make_robot_destroyed, 7.0f, 1.0f}, {make_tick, 6.0f, 3.0f},
+    {make_time_up, 7.0f, 0.5f},
 };
 
 float from_db(float db)
@@ -173,16 +176,24 @@ float to_db(float v)
     return 20.0f * std::log10(v);
 }
 
+// The highest peak an effect may have: over the music's loudest peak it must stay under the
+// mix's. Passing it is a mastering mistake, so the build fails.
+float peak_ceiling_db()
+{
+    return to_db(from_db(MIX_PEAK_DB) - from_db(MUSIC_PEAK_DB));
+}
+
 // Shapes and levels one effect; false when its peak would pass the ceiling.
 bool master(Signal &s, const Effect &effect)
 {
     soft_limit(s, effect.drive);
     fade_ends(s, FADE_IN_FRAMES, FADE_OUT_FRAMES);
-    const float gain = from_db(effect.rms_db) / rms_of(s);
+    const float target = MUSIC_LUFS + effect.over_music_lu;
+    const float gain = from_db(target - loudest_momentary_lufs(s, RATE));
     for (float &v : s) {
         v *= gain;
     }
-    return to_db(peak_of(s)) <= effect.peak_ceiling;
+    return to_db(true_peak_of(s)) <= peak_ceiling_db();
 }
 
 } // namespace
@@ -198,8 +209,8 @@ int main(int argc, char **argv)
         Signal s = effect.make();
         const std::string path = std::string(argv[1]) + "/" + asset_name(SOUND_FILES[k]);
         if (!master(s, effect)) {
-            std::fprintf(stderr, "gen_sounds: %s peaks at %.1f dB, above its %.1f dB\n",
-                         path.c_str(), to_db(peak_of(s)), effect.peak_ceiling);
+            std::fprintf(stderr, "gen_sounds: %s peaks at %.1f dB, above %.1f dB\n", path.c_str(),
+                         to_db(true_peak_of(s)), peak_ceiling_db());
             return 1;
         }
         if (!write_wav_mono16(path, RATE, to_pcm16(s))) {

@@ -61,13 +61,35 @@ float peak_of(const Signal &s)
     return biggest;
 }
 
-float rms_of(const Signal &s)
+float true_peak_of(const Signal &s)
 {
-    double sum = 0.0;
-    for (float v : s) {
-        sum += static_cast<double>(v) * v;
+    // The wave read at eight points between each pair of samples through a Blackman-windowed
+    // sinc reaching 32 samples either way; silence beyond the ends.
+    const int PHASES = 8;
+    const int REACH = 32;
+    const int n = static_cast<int>(s.size());
+    float biggest = peak_of(s);
+    for (int p = 1; p < PHASES; ++p) {
+        const double offset = static_cast<double>(p) / PHASES;
+        double taps[2 * REACH];
+        for (int k = 0; k < 2 * REACH; ++k) {
+            const double x = k - (REACH - 1) - offset; // distance from the point read, in samples
+            const double w =
+                0.42 + 0.5 * std::cos(PI * x / REACH) + 0.08 * std::cos(2 * PI * x / REACH);
+            taps[k] = (std::fabs(x) < 1e-9 ? 1.0 : std::sin(PI * x) / (PI * x)) * w;
+        }
+        for (int i = -REACH; i < n + REACH; ++i) {
+            double v = 0.0;
+            for (int k = 0; k < 2 * REACH; ++k) {
+                const int at = i - (REACH - 1) + k;
+                if (at >= 0 && at < n) {
+                    v += taps[k] * s[static_cast<size_t>(at)];
+                }
+            }
+            biggest = std::max(biggest, static_cast<float>(std::fabs(v)));
+        }
     }
-    return s.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(s.size())));
+    return biggest;
 }
 
 void soft_limit(Signal &s, float drive)
@@ -92,6 +114,67 @@ void normalize_peak(Signal &s, float peak)
     for (float &v : s) {
         v *= gain;
     }
+}
+
+// One second-order section, direct form I.
+struct Biquad {
+    double b0, b1, b2, a1, a2;
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    double step(double x)
+    {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// BS.1770's K-weighting at any rate: a high shelf of +4 dB above about 1.7 kHz, for the head,
+// then a high-pass near 38 Hz. The analogue prototypes, warped to the rate, are the ones
+// libebur128 uses; the effects measure as ffmpeg's ebur128 filter reads them, to a tenth of
+// a dB.
+static Biquad shelf_filter(int sample_rate)
+{
+    const double F0 = 1681.974450955533, GAIN_DB = 3.999843853973347, Q = 0.7071752369554196;
+    const double k = std::tan(PI * F0 / sample_rate);
+    const double vh = std::pow(10.0, GAIN_DB / 20.0);
+    const double vb = std::pow(vh, 0.4996667741545416);
+    const double a0 = 1.0 + k / Q + k * k;
+    return {(vh + vb * k / Q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / Q + k * k) / a0,
+            2.0 * (k * k - 1.0) / a0, (1.0 - k / Q + k * k) / a0};
+}
+
+static Biquad high_pass_filter(int sample_rate)
+{
+    const double F0 = 38.13547087602444, Q = 0.5003270373238773;
+    const double k = std::tan(PI * F0 / sample_rate);
+    const double a0 = 1.0 + k / Q + k * k;
+    return {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / Q + k * k) / a0};
+}
+
+float loudest_momentary_lufs(const Signal &s, int sample_rate)
+{
+    const size_t window = static_cast<size_t>(sample_rate) * 4 / 10;
+    Biquad shelf = shelf_filter(sample_rate);
+    Biquad high_pass = high_pass_filter(sample_rate);
+    // Squares of the weighted signal, on past the end while the filters ring and the window
+    // slides off the sound; a running sum gives every window's energy.
+    std::vector<double> energy(s.size() + window, 0.0);
+    for (size_t i = 0; i < energy.size(); ++i) {
+        const double y = high_pass.step(shelf.step(i < s.size() ? s[i] : 0.0f));
+        energy[i] = y * y;
+    }
+    double sum = 0.0;
+    double loudest = 0.0;
+    for (size_t i = 0; i < energy.size(); ++i) {
+        sum += energy[i] - (i >= window ? energy[i - window] : 0.0);
+        loudest = std::max(loudest, sum);
+    }
+    // Two channels alike, each weighted 1: twice one channel's mean square.
+    const double mean_square = 2.0 * loudest / static_cast<double>(window);
+    return static_cast<float>(-0.691 + 10.0 * std::log10(std::max(mean_square, 1e-20)));
 }
 
 std::vector<int16_t> to_pcm16(const Signal &s)

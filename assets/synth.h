@@ -53,11 +53,18 @@ void fade_ends(Signal &s, int fade_in_frames, int fade_out_frames);
 void normalize_peak(Signal &s, float peak);
 
 float peak_of(const Signal &s);
-// Root mean square over the whole signal, of full scale.
-float rms_of(const Signal &s);
+// The largest magnitude of the continuous wave the samples stand for, between samples too:
+// what a converter puts out, and what an EBU R128 meter reads as the true peak.
+float true_peak_of(const Signal &s);
 
 // Gentle saturation: rounds off the highest peaks so that a sound can be made louder without
 // its peaks growing as fast. drive > 0; the result keeps the input's peak.
 void soft_limit(Signal &s, float drive);
+
+// The loudness of a sound's loudest 400 ms, in LUFS as an EBU R128 meter reads it (K-weighted,
+// ITU-R BS.1770), for a mono sound played the same on both channels of a stereo output, as
+// the game's mixer plays an effect. Silence is taken before and after it, so a sound shorter
+// than the window is measured with the quiet around it.
+float loudest_momentary_lufs(const Signal &s, int sample_rate);
 
 std::vector<int16_t> to_pcm16(const Signal &s);

@@ -10,7 +10,7 @@ libsdl2-ttf-dev libpng-dev zlib1g-dev fonts-bebas-neue
 googletest libgtest-dev xvfb xdotool x11-apps openmpt123 clang-format
 dpkg-dev lintian desktop-file-utils appstream shellcheck clang libclang-rt-14-dev
 crossbuild-essential-armel qemu-user mmdebstrap unzip libsdl2-2.0-0
-libbenchmark-dev valgrind"
+libbenchmark-dev valgrind ffmpeg sox"
 # Packages named on the command line (a stage's own, such as the browser port's) are checked
 # instead of these.
 [ "$#" -eq 0 ] || PACKAGES="$*"

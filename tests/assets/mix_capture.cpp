@@ -1,24 +1,32 @@
 // The game's own mix, for the mix checks: starts the game's audio exactly as the game does
 // (init_audio: the mixer, the five effects, the music looping at full music volume), then
-// plays a scripted attempt through play_sound over the music: discuses launched in bursts
-// as a player steers, robots destroyed alone and in quick pairs, a ball lost, the countdown
-// ticks and the time-up buzzer. Run it in a folder holding the game's files, with
-// SDL_AUDIODRIVER=disk (SDL_DISKAUDIOFILE names the driver's file, SDL_DISKAUDIODELAY=0 lets
-// it run faster than real time).
+// plays two minutes of real play over the music: kept attempts replayed through the game's
+// simulation, tick by tick on the sound's clock, with the play loop's clock, countdown and
+// settlement, so every effect sounds where and as often as the game plays it. Run it in a
+// folder holding the game's files, with SDL_AUDIODRIVER=disk (SDL_DISKAUDIOFILE names the
+// driver's file, SDL_DISKAUDIODELAY=0 lets it run faster than real time).
 //
-// A post-mix hook, the last step of SDL_mixer's callback, keeps the script's clock and
-// records every buffer exactly as it goes to the driver. It plays each effect when its time
-// comes, at the end of a buffer, so the effect sounds from the start of the next one. Every
-// run makes the same capture. (The driver's own file also holds the silence SDL writes
-// before the mixer's callback first runs, so its frames cannot be counted from the hook.)
+// A post-mix hook, the last step of SDL_mixer's callback, keeps the clock, records every
+// buffer exactly as it goes to the driver and runs the ticks that are due, at the end of the
+// buffer, so an effect they start sounds from the start of the next one; in the game an
+// effect started during a tick sounds from the next buffer too. Every run makes the same
+// capture. (The driver's own file also holds the silence SDL writes before the mixer's
+// callback first runs, so its frames cannot be counted from the hook.)
 //
 // Usage: mix_capture OUTPUT_PREFIX [music-only]
 // Writes OUTPUT_PREFIX.raw, the mixed buffers from the first (16-bit stereo, 22050 Hz), and
 // OUTPUT_PREFIX.txt: "music FRAME", the frame where the music starts, then "FRAME SOUND" for
-// each effect played. With music-only it plays no effect: the music alone, on the same clock.
+// each effect played. With music-only it plays no attempt: the music alone, on the same clock.
 
+#include "base/random.h"
 #include "base/sound.h"
+#include "flow/game.h"
+#include "flow/pacer.h"
 #include "platform/audio.h"
+#include "sim/levels.h"
+#include "sim/rules.h"
+#include "sim/tick.h"
+#include "sim/world.h"
 
 #include "SDL.h"
 #include "SDL_mixer.h"
@@ -34,57 +42,113 @@ namespace {
 
 constexpr int RATE = 22050;
 constexpr int BYTES_PER_FRAME = 4;
-constexpr double END_SECONDS = 80.0; // past the music's first loop point
+constexpr long END_SECONDS = 120;
+// The title screen before the first attempt, and each result screen between attempts, while
+// the player reads it and presses a button.
+constexpr long FIRST_ATTEMPT_MS = 1000;
+constexpr long SCREEN_MS = 2000;
 
-struct Cue {
-    double seconds; // after the music starts
-    int sound;
+// A kept attempt: the level, the seed the robots draw from and the held directions of each
+// tick. Past the script's end the player holds nothing, and the ball rolls on by itself.
+struct Attempt {
+    int level;
+    uint32_t seed;
+    const char *script;
 };
 
-// A player steering through a corridor: four turns, two of them quick.
-void add_burst(std::vector<Cue> &cues, double at)
-{
-    for (double offset : {0.0, 0.3, 0.85, 1.4}) {
-        cues.push_back({at + offset, SOUND_DISCUS});
-    }
-}
-
-std::vector<Cue> make_script()
-{
-    std::vector<Cue> cues;
-    for (double at : {1.0, 7.0, 13.5, 19.0, 27.0, 33.5, 39.0, 44.0, 47.5, 53.0, 61.0, 66.5, 72.0}) {
-        add_burst(cues, at);
-    }
-    // Robots alone, in quick pairs, on the music's loudest downbeats, and with a launch.
-    for (double at :
-         {3.0, 9.6, 9.9, 16.2, 23.4, 28.8, 34.56, 40.1, 48.0, 57.6, 64.8, 65.05, 74.88}) {
-        cues.push_back({at, SOUND_ROBOT});
-    }
-    cues.push_back({27.0, SOUND_ROBOT});
-    cues.push_back({25.0, SOUND_BALL});
-    cues.push_back({69.12, SOUND_BALL});
-    cues.push_back({69.12, SOUND_DISCUS});
-    // The clock's last ten seconds, then time up.
-    for (int s = 10; s >= 1; --s) {
-        cues.push_back({60.0 - s, SOUND_TICK});
-    }
-    cues.push_back({60.0, SOUND_TIMEUP});
-    return cues;
-}
+// Steering through a level won (22.5 s), a crowded level lost (17 s), an idle player on the
+// first maze until the clock runs out with its countdown (60 s), then a crowded level again
+// until the two minutes are up. The bench scripts were made to keep the ball alive; the golden
+// one is the trace tests' idle input.
+const Attempt ATTEMPTS[] = {
+    {1, 3, QUILLVEX_BENCH_SCRIPTS "/level1-seed3.flags"},
+    {58, 3, QUILLVEX_BENCH_SCRIPTS "/level58-seed3.flags"},
+    {1, 37, QUILLVEX_GOLDEN_INPUTS "/idle-400.flags"},
+    {51, 3, QUILLVEX_BENCH_SCRIPTS "/level51-seed3.flags"},
+};
+constexpr int ATTEMPT_COUNT = sizeof ATTEMPTS / sizeof ATTEMPTS[0];
 
 struct Played {
     long frame;
     int sound;
 };
 
-// Touched only by the mixer thread until done is set.
-std::vector<Cue> script;
-std::vector<bool> cued;
+// Touched only by the mixer thread until done is set, but for scripts, read before.
+std::vector<int> scripts[ATTEMPT_COUNT];
+bool music_only;
 std::vector<Played> played;
 std::vector<int16_t> mixed;
 long frames_mixed = 0;
 long music_start = -1;
+int attempt = -1;     // the one being played; -1 before the first
+long attempt_ms = 0;  // when it starts or started, on the music's clock
+bool playing = false; // false on the screens between attempts
+size_t ticks_run = 0; // in this attempt
+int seconds_left = 0; // what the right panel shows
 std::atomic<bool> done{false};
+
+} // namespace
+
+namespace {
+
+World world; // the attempt being played
+
+// Every effect the game starts, and when, handed to the game's own mixer as the play loop does.
+void start_sound(int id)
+{
+    played.push_back({frames_mixed, id});
+    play_sound(id);
+}
+
+void start_attempt(long now_ms)
+{
+    const Attempt &a = ATTEMPTS[attempt];
+    init_genrand(world.random, a.seed);
+    load_level(world, a.level);
+    attempt_ms = now_ms;
+    ticks_run = 0;
+    seconds_left = CLOCK_SENTINEL;
+    playing = true;
+}
+
+// The play loop's tick: input, simulation, then the clock, whose last ten seconds tick aloud.
+void play_tick()
+{
+    const std::vector<int> &script = scripts[attempt];
+    TickSounds sounds = run_tick(world, ticks_run < script.size() ? script[ticks_run] : 0);
+    for (int k = 0; k < sounds.count; ++k)
+        start_sound(sounds.ids[k]);
+    const int t = seconds_left_after(static_cast<uint32_t>(ticks_run * TICK_MS));
+    ++ticks_run;
+    if (t != seconds_left && t >= 1 && t <= 10)
+        start_sound(SOUND_TICK);
+    seconds_left = t;
+}
+
+// Runs every tick due by now_ms; an attempt that ends settles as the play loop settles it,
+// with its sound, and the next starts after a screen.
+void play_until(long now_ms)
+{
+    if (!playing) {
+        if (attempt + 1 < ATTEMPT_COUNT && now_ms >= attempt_ms) {
+            ++attempt;
+            start_attempt(now_ms);
+        }
+        return;
+    }
+    while (playing && attempt_ms + static_cast<long>(ticks_run) * TICK_MS <= now_ms) {
+        if (!world.player.alive || world.robot_top == 0 || seconds_left <= 0) {
+            const Settlement s = settle_attempt(ATTEMPTS[attempt].level, START_LIVES, seconds_left,
+                                                world.player.alive);
+            if (s.plays_sound)
+                start_sound(s.sound);
+            playing = false;
+            attempt_ms = now_ms + SCREEN_MS; // the next one's start
+            return;
+        }
+        play_tick();
+    }
+}
 
 // Runs in the mixer thread after every buffer is mixed; play_sound takes the mixer lock,
 // which SDL lets the mixer thread take again.
@@ -98,37 +162,49 @@ void keep_time(void *, Uint8 *stream, int len)
     if (music_start < 0 && Mix_PlayingMusic()) {
         // The music starts on a buffer boundary, so it began with the buffer just mixed.
         music_start = frames_mixed;
+        attempt_ms = FIRST_ATTEMPT_MS;
     }
     frames_mixed += len / BYTES_PER_FRAME;
     if (music_start < 0) {
         return;
     }
-    const double now = static_cast<double>(frames_mixed - music_start) / RATE;
-    for (size_t i = 0; i < script.size(); ++i) {
-        if (!cued[i] && script[i].seconds <= now) {
-            play_sound(script[i].sound);
-            played.push_back({frames_mixed, script[i].sound});
-            cued[i] = true;
-        }
+    const long now_ms = (frames_mixed - music_start) * 1000 / RATE;
+    if (!music_only) {
+        play_until(now_ms);
     }
-    if (now >= END_SECONDS) {
+    if (now_ms >= END_SECONDS * 1000) {
         done.store(true);
     }
+}
+
+bool read_script(const char *path, std::vector<int> &flags)
+{
+    FILE *file = std::fopen(path, "r");
+    if (!file) {
+        return false;
+    }
+    for (int f; std::fscanf(file, "%d", &f) == 1;) {
+        flags.push_back(f);
+    }
+    std::fclose(file);
+    return !flags.empty();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const bool music_only = argc == 3 && std::strcmp(argv[2], "music-only") == 0;
+    music_only = argc == 3 && std::strcmp(argv[2], "music-only") == 0;
     if (argc != 2 && !music_only) {
         std::fprintf(stderr, "usage: %s OUTPUT_PREFIX [music-only]\n", argv[0]);
         return 2;
     }
-    if (!music_only) {
-        script = make_script();
+    for (int k = 0; k < ATTEMPT_COUNT; ++k) {
+        if (!read_script(ATTEMPTS[k].script, scripts[k])) {
+            std::fprintf(stderr, "mix_capture: no script %s\n", ATTEMPTS[k].script);
+            return 1;
+        }
     }
-    cued.assign(script.size(), false);
     mixed.reserve(static_cast<size_t>((END_SECONDS + 10) * RATE * 2));
     if (SDL_Init(0) < 0) {
         std::fprintf(stderr, "mix_capture: %s\n", SDL_GetError());

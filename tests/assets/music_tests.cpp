@@ -1,8 +1,8 @@
 // The background module "repbeat.it": its layout against the rules both module players
 // enforce, and the tune as the game plays it through SDL_mixer (MikMod) and as openmpt123,
 // an independent second opinion, plays it: how long it lasts before it repeats, that both
-// players loop it without a gap or a click at the same length, that every sample sounds
-// alike in both, and that the melody carries through every section.
+// players loop it without a gap or a click at the same length, that it never falls silent,
+// that every sample sounds alike in both, and that the melody carries through every section.
 
 #include "asset_io.h"
 #include "players.h"
@@ -111,6 +111,14 @@ TEST_F(ModuleLayout, SamplesAreSignedWithDataInsideTheFile)
     }
 }
 
+// A volume column byte MikMod loads: a volume of 0..64, a slide, fine slide or pitch slide of
+// 65..124, or a pan, portamento or vibrato of 128..212. It refuses the whole file for the
+// values between.
+bool volume_byte_accepted(uint8_t v)
+{
+    return v <= 124 || (v >= 128 && v <= 212);
+}
+
 // Walks exactly Length packed bytes, as OpenMPT does, and checks what MikMod is strict about.
 TEST_F(ModuleLayout, PatternsPackExactlyTheirRows)
 {
@@ -145,7 +153,7 @@ TEST_F(ModuleLayout, PatternsPackExactlyTheirRows)
                 ++p;
             }
             if (mask & VOLUME) {
-                EXPECT_LE(bytes.at(p++), 64) << "pattern " << i;
+                EXPECT_TRUE(volume_byte_accepted(bytes.at(p++))) << "pattern " << i;
             }
             if (mask & COMMAND) {
                 p += 2;
@@ -371,12 +379,31 @@ TEST_P(MusicSeam, HasNoGapAndNoClick)
     EXPECT_LE(jump, p99) << "a click at the loop point";
 }
 
+// Rests, the break and its stop-time bars always leave something sounding: nowhere in the
+// loop does the music fall below -60 dBFS for longer than 100 ms.
+class MusicHush : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(MusicHush, NeverFallsSilentForLong)
+{
+    const LoopRenders &r = loop_renders();
+    const bool openmpt = std::string(GetParam()) == "openmpt123";
+    const Pcm &pcm = openmpt ? r.openmpt : r.mixer;
+    const size_t loop = openmpt ? r.openmpt_period : r.mixer_period;
+    ASSERT_NE(loop, 0u) << "render too short";
+    const size_t MAX_HUSH = SOUND_RATE / 10;
+    const size_t hush = longest_hush(pcm, 0, loop);
+    RecordProperty("longest_hush_ms", std::to_string(hush * 1000.0 / SOUND_RATE));
+    EXPECT_LE(hush, MAX_HUSH);
+}
+
 std::string player_name(const ::testing::TestParamInfo<const char *> &player)
 {
     return std::string(player.param) == "openmpt123" ? "Openmpt" : "Mixer";
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, MusicSeam, ::testing::Values("openmpt123", "SDL_mixer"),
+                         player_name);
+INSTANTIATE_TEST_SUITE_P(Players, MusicHush, ::testing::Values("openmpt123", "SDL_mixer"),
                          player_name);
 
 // One sample alone: a copy of the module in which every other sample's global volume is 0,

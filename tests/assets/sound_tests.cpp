@@ -1,8 +1,7 @@
-// The five sound effects, read with SDL's own WAV loader as SDL_mixer does, and their levels
-// against each other. How they sit over the music is checked on the game's mix (mix_tests).
+// The five sound effects, read with SDL's own WAV loader as SDL_mixer does. How loud they are,
+// over the music and against each other, is checked on the game's mix (mix_tests).
 
 #include "asset_io.h"
-#include "base/sound.h"
 
 #include "SDL.h"
 
@@ -149,20 +148,6 @@ TEST(SoundSet, EffectsAreDistinct)
             EXPECT_TRUE(length_ratio >= CLEAR_RATIO || pitch_ratio >= CLEAR_RATIO)
                 << SOUNDS[a].file << " vs " << SOUNDS[b].file;
         }
-    }
-}
-
-// The discus sounds nearly twice a second while the player steers; the rarer, more important
-// sounds must stand out above it.
-TEST(SoundSet, DiscusSitsBelowTheRareSounds)
-{
-    const double BELOW_DB = 2.0;
-    const Sound discus = load(asset_name(SOUND_FILES[SOUND_DISCUS]));
-    ASSERT_TRUE(discus.loaded);
-    for (int id : {SOUND_BALL, SOUND_ROBOT, SOUND_TIMEUP}) {
-        const Sound other = load(asset_name(SOUND_FILES[id]));
-        ASSERT_TRUE(other.loaded);
-        EXPECT_LE(db(rms(discus)), db(rms(other)) - BELOW_DB) << asset_name(SOUND_FILES[id]);
     }
 }
 
