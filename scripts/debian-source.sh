@@ -3,8 +3,8 @@
 #   scripts/debian-source.sh PACKAGE DESTDIR    unpacks it into DESTDIR/PACKAGE-VERSION
 #   scripts/debian-source.sh --version PACKAGE  only makes sure it can be fetched
 #   scripts/debian-source.sh --entries          prints the deb-src entries it would use
-# Either way the version used goes to standard output, alone (the folder's name leaves out the
-# epoch, whose colon upsets make). That is the newest version apt knows, or, when the mirror
+# The first two print the version used, alone, on standard output (the folder's name leaves
+# out the epoch, whose colon upsets make). That is the newest version apt knows, or, when the mirror
 # no longer serves that one, the newest that it does serve.
 #
 # apt runs on a private configuration of its own (sources list, lists, cache, state) under

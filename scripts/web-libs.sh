@@ -51,13 +51,13 @@ fi
 echo "$want" | sed 's/^/web-libs: /' >&2
 
 # emcc's cache: Debian's headers and system libraries, without the ports' sdl2-config,
-# SDL2 CMake package and sdl.pc that would lead a configure script to a port.
+# SDL2 CMake package and sdl.pc that would lead a configure script to a port. Both players'
+# builds share it, and nothing is ever written into it.
 export EM_CACHE="$web/emcache"
 export EM_FROZEN_CACHE=1
-rm -rf "$EM_CACHE"
 mkdir -p "$EM_CACHE/sysroot/lib"
-ln -s "$debian_cache/sysroot/include" "$EM_CACHE/sysroot/include"
-ln -s "$debian_cache/sysroot/lib/wasm32-emscripten" "$EM_CACHE/sysroot/lib/wasm32-emscripten"
+ln -sfn "$debian_cache/sysroot/include" "$EM_CACHE/sysroot/include"
+ln -sfn "$debian_cache/sysroot/lib/wasm32-emscripten" "$EM_CACHE/sysroot/lib/wasm32-emscripten"
 cp "$debian_cache/sysroot_install.stamp" "$EM_CACHE/"
 
 # Off at compile (USE_SDL=1 would put emscripten's SDL 1.2 headers on the include path) and
@@ -74,12 +74,14 @@ export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig"
 export PKG_CONFIG_PATH=""
 build_machine=$(gcc -dumpmachine)
 
-rm -rf "$prefix" "$web/src" "$web/logs"
-mkdir -p "$prefix" "$web/src" "$web/logs"
+# The source trees and logs of one player's build, kept for a look after a failure.
+work=$web/work-$player
+rm -rf "$prefix" "$work"
+mkdir -p "$prefix" "$work/src" "$work/logs"
 
 unpack() {
-    v=$("$top/scripts/debian-source.sh" "$1" "$web/src" 2>>"$web/logs/$1.log")
-    tree="$web/src/$1-${v#*:}"
+    v=$("$top/scripts/debian-source.sh" "$1" "$work/src" 2>>"$work/logs/$1.log")
+    tree="$work/src/$1-${v#*:}"
 }
 
 autotools() {
@@ -140,7 +142,7 @@ build_libsdl2_ttf() {
 build_libsdl2_mixer() {
     # Its finder for libxmp calls find_package_handle_standard_args without including the
     # module that defines it; the project includes it first instead of a patch to the source.
-    printf 'include(FindPackageHandleStandardArgs)\n' > "$web/fphsa.cmake"
+    printf 'include(FindPackageHandleStandardArgs)\n' > "$work/fphsa.cmake"
     xmp=OFF
     modplug=OFF
     if [ "$player" = xmp ]; then xmp=ON; else modplug=ON; fi
@@ -149,7 +151,7 @@ build_libsdl2_mixer() {
         -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON -DSDL2MIXER_MOD=ON \
         -DSDL2MIXER_MOD_XMP="$xmp" -DSDL2MIXER_MOD_XMP_SHARED=OFF \
         -DSDL2MIXER_MOD_MODPLUG="$modplug" -DSDL2MIXER_MOD_MODPLUG_SHARED=OFF \
-        -DCMAKE_PROJECT_INCLUDE="$web/fphsa.cmake"
+        -DCMAKE_PROJECT_INCLUDE="$work/fphsa.cmake"
 }
 
 build_libxmp() {
@@ -167,7 +169,7 @@ order="zlib libpng1.6 freetype lib$player libsdl2 libsdl2-image libsdl2-ttf libs
 all_start=$(date +%s)
 for p in $order; do
     start=$(date +%s)
-    log=$web/logs/$p.log
+    log=$work/logs/$p.log
     unpack "$p"
     step=build_$(echo "$p" | tr '.-' '__')
     if ! (cd "$tree" && "$step") >>"$log" 2>&1; then
@@ -179,7 +181,7 @@ for p in $order; do
 done
 
 # Nothing may have reached for a port, downloaded or not.
-if [ -e "$EM_CACHE/ports" ] || grep -il "retrieving port\|including port\|ports:" "$web"/logs/*.log; then
+if [ -e "$EM_CACHE/ports" ] || grep -il "retrieving port\|including port\|ports:" "$work"/logs/*.log; then
     echo "web-libs: something asked emscripten for a port; see the logs above" >&2
     exit 1
 fi
