@@ -49,6 +49,7 @@ constexpr int LAST_ROW_TEMPO = 105;
 constexpr int SONG_ROWS = 640;
 constexpr uint8_t ORDER_END = 255;
 constexpr uint8_t NOTE_CUT = 254;
+constexpr uint8_t CMD_JUMP = 2;          // B: go on at an order
 constexpr uint8_t CMD_TEMPO = 20;        // T
 constexpr float MIDDLE_C_HZ = 261.6256f; // what note 60 (C-5) plays for the pitched samples
 constexpr int MIDDLE_C = 60;
@@ -598,6 +599,21 @@ void set_command(Row &row, int command, int param)
     cell.param = param;
 }
 
+// The song loops itself: its last row jumps back to the first order. libmodplug (SDL2_mixer's
+// module player) never starts a song over, it fades the end out for 100 ms and the mixer then
+// restarts it late; the jump keeps it looping on the beat. MikMod under SDL_mixer 1.2 plays
+// with backward jumps off, so there the song ends and the mixer starts it over as before, and
+// OpenMPT plays the jump as the end of the song it is. The hi-hat channel is free on that row.
+void set_loop_jump(Row &row)
+{
+    Cell &cell = row[CH_HAT];
+    if (cell.command != 0) {
+        fail("the hi-hat channel has no room for the loop jump");
+    }
+    cell.command = CMD_JUMP;
+    cell.param = 0;
+}
+
 // A rest in the melody lets the note die away, as a played note would, instead of stopping
 // it dead: the loop never falls silent between phrases. The voice is cut once it is quiet,
 // so it stops costing the mixer as before.
@@ -650,6 +666,7 @@ std::vector<Row> make_rows(const std::vector<Bar> &song)
     // OpenMPT needs when it plays on past the end; MikMod starts over from the header's.
     set_command(rows.back(), CMD_TEMPO, LAST_ROW_TEMPO);
     set_command(rows.front(), CMD_TEMPO, TEMPO);
+    set_loop_jump(rows.back());
     return rows;
 }
 

@@ -1,5 +1,7 @@
 #include "players.h"
+
 #include "files.h"
+#include "platform/sdl/backend.h"
 
 #include "asset_io.h"
 
@@ -192,7 +194,8 @@ Pcm render_with_mixer(const std::string &module, size_t frames, int volume)
             recording.kept = 0;
             recording.started = false;
             Mix_SetPostMix(record, nullptr);
-            Mix_VolumeMusic(volume);
+            // As the game sets it, so both SDLs' players are heard at the game's levels.
+            set_music_volume(volume);
             // Holding the mixer while the music starts makes the first buffer recorded its
             // first.
             SDL_LockAudio();
