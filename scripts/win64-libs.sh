@@ -26,20 +26,8 @@ recipe=1
 
 PACKAGES="gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
 mingw-w64-x86-64-dev wine wine64 dpkg-dev cmake ninja-build make pkg-config xz-utils"
-missing=""
-for p in $PACKAGES; do
-    case "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" in
-        *"install ok installed"*) ;;
-        *) missing="$missing $p" ;;
-    esac
-done
-if [ -n "$missing" ]; then
-    if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
-    echo "win64-libs: installing$missing" >&2
-    $SUDO apt-get update -qq >&2
-    # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing >&2
-fi
+# shellcheck disable=SC2086
+"$here/setup.sh" $PACKAGES >&2
 
 case "$modplug" in
     1) module_player=libmodplug ;;

@@ -22,19 +22,8 @@ pattern=8
 play_for=14
 
 PACKAGES="xvfb imagemagick"
-missing=""
-for p in $PACKAGES; do
-    case "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" in
-        *"install ok installed"*) ;;
-        *) missing="$missing $p" ;;
-    esac
-done
-if [ -n "$missing" ]; then
-    if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
-    $SUDO apt-get update -qq >&2
-    # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing >&2
-fi
+# shellcheck disable=SC2086
+"$(dirname "$0")/setup.sh" $PACKAGES >&2
 
 fail() {
     echo "win64-probe: $*" >&2
