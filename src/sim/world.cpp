@@ -6,8 +6,9 @@
 // after it died or left the table is filtered out by the probe, so only a missing entry could
 // go wrong.
 
-// The padded grid line (1 to GRID_SIZE) of a coordinate. Actors off the field (the tests put
-// some there) count on the nearest edge line, where every probe that could touch them looks.
+// The padded grid line (1 to GRID_SIZE) of a coordinate. Every centre in play lies in
+// CENTRE_MIN..CENTRE_MAX, on those lines; one outside, which only a world written by hand could
+// hold, counts on the nearest edge line, where every probe that could touch it looks.
 static int32_t grid_line(int32_t v)
 {
     if (v < 0)
