@@ -3,6 +3,7 @@
 // what the game writes to that stream would land in the X protocol and leave the game waiting
 // for an answer that never comes, deaf to SIGTERM.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,16 @@ std::string descriptor_target(pid_t pid, int descriptor)
     fs::path target = fs::read_symlink(
         "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(descriptor), failed);
     return failed ? std::string() : target.string();
+}
+
+// Whether that descriptor is the null device, under whatever name: an emulator running the
+// game in a root of its own opens the root's device node.
+bool is_null_device(pid_t pid, int descriptor)
+{
+    struct stat open_file, null_device;
+    std::string fd = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(descriptor);
+    return stat(fd.c_str(), &open_file) == 0 && stat("/dev/null", &null_device) == 0 &&
+           S_ISCHR(open_file.st_mode) && open_file.st_rdev == null_device.st_rdev;
 }
 
 // Whether the process has a file of that name open. The fonts are opened, and kept open, just
@@ -90,7 +101,8 @@ TEST_P(ClosedStreams, GoToNowhereAndTheGameStillEnds)
     if (c.status == 0) {
         ASSERT_TRUE(wait_until_holds(game.pid(), asset_name(FONT_FILE), START_MS))
             << "never got going";
-        EXPECT_EQ(descriptor_target(game.pid(), c.descriptor), "/dev/null");
+        EXPECT_TRUE(is_null_device(game.pid(), c.descriptor))
+            << descriptor_target(game.pid(), c.descriptor);
         game.send_signal(SIGTERM);
     }
     ChildResult r = game.finish(END_MS);
