@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,8 @@ static pid_t start_game(const char *game, const char *driver, const char *probe,
         return pid;
     }
     close(pipe_fds[0]);
+    // A timer stopped from outside leaves no game behind.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (probe) {
         std::string fd = std::to_string(pipe_fds[1]);
         setenv("QUILLVEX_PROBE_FD", fd.c_str(), 1);
@@ -103,12 +106,18 @@ struct ScreenWatch {
     Display *display;
     Window root;
     uint32_t banner_value;
+    uint32_t colour_mask;
+};
+
+struct Band {
+    XImage *image;
+    uint32_t colour_mask; // the visual's colour bits; the rest of a pixel is left undefined
 };
 
 static uint32_t image_band_pixel(const void *source, int x, int y)
 {
-    return static_cast<uint32_t>(
-        XGetPixel(const_cast<XImage *>(static_cast<const XImage *>(source)), x, y));
+    const Band *band = static_cast<const Band *>(source);
+    return static_cast<uint32_t>(XGetPixel(band->image, x, y)) & band->colour_mask;
 }
 
 // The banner's colour as the server stores it, SDL's way: each channel cut to its top bits.
@@ -129,12 +138,14 @@ static uint32_t true_color_value(const Visual *v)
 
 static bool screen_shows_banner(const ScreenWatch &s)
 {
-    XImage *band = XGetImage(s.display, s.root, BANNER_BAND_X, BANNER_BAND_Y, BANNER_BAND_W,
-                             BANNER_BAND_H, AllPlanes, ZPixmap);
-    if (!band)
+    Band band;
+    band.image = XGetImage(s.display, s.root, BANNER_BAND_X, BANNER_BAND_Y, BANNER_BAND_W,
+                           BANNER_BAND_H, AllPlanes, ZPixmap);
+    if (!band.image)
         return false;
-    bool shown = banner_shown(image_band_pixel, band, s.banner_value);
-    XDestroyImage(band);
+    band.colour_mask = s.colour_mask;
+    bool shown = banner_shown(image_band_pixel, &band, s.banner_value);
+    XDestroyImage(band.image);
     return shown;
 }
 
@@ -200,8 +211,10 @@ int main(int argc, char **argv)
             return 1;
         }
         screen.root = DefaultRootWindow(screen.display);
-        screen.banner_value =
-            true_color_value(DefaultVisual(screen.display, DefaultScreen(screen.display)));
+        const Visual *visual = DefaultVisual(screen.display, DefaultScreen(screen.display));
+        screen.banner_value = true_color_value(visual);
+        screen.colour_mask =
+            static_cast<uint32_t>(visual->red_mask | visual->green_mask | visual->blue_mask);
     }
     std::vector<double> times;
     for (int k = 0; k < runs; ++k) {

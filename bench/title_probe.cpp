@@ -14,10 +14,18 @@
 #include "banner.h"
 #include "pixels.h"
 
+// The colour bits of a pixel. SDL 2 under SDL 1.2's API leaves the alpha of blended text in
+// the unused byte of a 32-bit screen; a palette index is all colour.
+static uint32_t colour_bits(const SDL_PixelFormat *f)
+{
+    uint32_t mask = f->Rmask | f->Gmask | f->Bmask;
+    return mask ? mask : ~0u;
+}
+
 static uint32_t screen_band_pixel(const void *source, int x, int y)
 {
-    return surface_pixel(static_cast<const SDL_Surface *>(source), BANNER_BAND_X + x,
-                         BANNER_BAND_Y + y);
+    const SDL_Surface *s = static_cast<const SDL_Surface *>(source);
+    return surface_pixel(s, BANNER_BAND_X + x, BANNER_BAND_Y + y) & colour_bits(s->format);
 }
 
 static void stop_if_banner_shown(SDL_Surface *screen)
@@ -26,7 +34,7 @@ static void stop_if_banner_shown(SDL_Surface *screen)
         screen->h != SCREEN_HEIGHT)
         return;
     const Rgb c = MESSAGE_COLOR;
-    Uint32 banner_value = SDL_MapRGB(screen->format, c.r, c.g, c.b);
+    Uint32 banner_value = SDL_MapRGB(screen->format, c.r, c.g, c.b) & colour_bits(screen->format);
     if (SDL_LockSurface(screen) != 0)
         return;
     bool shown = banner_shown(screen_band_pixel, screen, banner_value);
