@@ -6,7 +6,7 @@
 //     display there, and the probe stops the clock inside the update that shows the banner;
 //   quillvex-startup-time x11 GAME RUNS
 //     on the X server named by DISPLAY (one of its own, started with -noreset): this program
-//     reads the screen back every half millisecond, from outside the game, until the banner's
+//     reads the screen back from outside the game, about every 0.7 ms, until the banner's
 //     pixels are there.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
