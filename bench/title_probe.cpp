@@ -22,15 +22,19 @@ static uint32_t colour_bits(const SDL_PixelFormat *f)
     return mask ? mask : ~0u;
 }
 
+// The game's screen in the middle of a display that may be larger: SDL 2 keeps the dummy
+// driver's one mode, larger than the game's, and centres the game there.
 static uint32_t screen_band_pixel(const void *source, int x, int y)
 {
     const SDL_Surface *s = static_cast<const SDL_Surface *>(source);
-    return surface_pixel(s, BANNER_BAND_X + x, BANNER_BAND_Y + y) & colour_bits(s->format);
+    int left = (s->w - SCREEN_WIDTH) / 2, top = (s->h - SCREEN_HEIGHT) / 2;
+    return surface_pixel(s, left + BANNER_BAND_X + x, top + BANNER_BAND_Y + y) &
+           colour_bits(s->format);
 }
 
 static void stop_if_banner_shown(SDL_Surface *screen)
 {
-    if (!screen || screen->w != SCREEN_WIDTH || screen->h != SCREEN_HEIGHT)
+    if (!screen || screen->w < SCREEN_WIDTH || screen->h < SCREEN_HEIGHT)
         return;
     const Rgb c = MESSAGE_COLOR;
     Uint32 banner_value = SDL_MapRGB(screen->format, c.r, c.g, c.b) & colour_bits(screen->format);

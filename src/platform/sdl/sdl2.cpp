@@ -6,7 +6,13 @@
 const int SDL_BACKEND = 2;
 
 static SDL_Window *window;
+// What the game draws on: the window's own surface, or, where full screen could not be had at
+// the game's size (SDL 2 keeps the desktop's mode when it has none nearer), a surface of that
+// size that presenting copies to the middle of the window, as SDL 1.2 centres its screen.
 static SDL_Surface *display_surface;
+static SDL_Surface *window_surface;
+static int offset_x;
+static int offset_y;
 
 bool start_sdl()
 {
@@ -27,9 +33,21 @@ SDL_Surface *open_display(int width, int height, const char *caption)
                               height, SDL_WINDOW_FULLSCREEN);
     if (!window)
         return nullptr;
-    display_surface = SDL_GetWindowSurface(window);
-    if (!display_surface)
+    window_surface = SDL_GetWindowSurface(window);
+    if (!window_surface)
         return nullptr;
+    display_surface = window_surface;
+    if (window_surface->w != width || window_surface->h != height) {
+        const SDL_PixelFormat *f = window_surface->format;
+        display_surface = SDL_CreateRGBSurface(0, width, height, f->BitsPerPixel, f->Rmask,
+                                               f->Gmask, f->Bmask, f->Amask);
+        if (!display_surface)
+            return nullptr;
+        offset_x = (window_surface->w - width) / 2;
+        offset_y = (window_surface->h - height) / 2;
+        SDL_FillRect(window_surface, nullptr, SDL_MapRGB(f, 0, 0, 0));
+        SDL_UpdateWindowSurface(window);
+    }
     SDL_ShowCursor(SDL_DISABLE);
     return display_surface;
 }
@@ -39,13 +57,34 @@ const char *display_caption()
     return window ? SDL_GetWindowTitle(window) : "";
 }
 
+// Copies a rectangle of the game's surface to the window's, where they differ; the
+// rectangle on the window.
+static SDL_Rect to_window(const SDL_Rect &r)
+{
+    SDL_Rect on_window = {r.x + offset_x, r.y + offset_y, r.w, r.h};
+    SDL_BlitSurface(display_surface, &r, window_surface, &on_window);
+    return on_window;
+}
+
 void present_rects(SDL_Surface *, int count, SDL_Rect *rects)
 {
-    SDL_UpdateWindowSurfaceRects(window, rects, count);
+    if (display_surface == window_surface) {
+        SDL_UpdateWindowSurfaceRects(window, rects, count);
+        return;
+    }
+    static SDL_Rect moved[64];
+    for (int first = 0; first < count; first += 64) {
+        int n = count - first < 64 ? count - first : 64;
+        for (int k = 0; k < n; ++k)
+            moved[k] = to_window(rects[first + k]);
+        SDL_UpdateWindowSurfaceRects(window, moved, n);
+    }
 }
 
 void present_all(SDL_Surface *)
 {
+    if (display_surface != window_surface)
+        to_window({0, 0, display_surface->w, display_surface->h});
     SDL_UpdateWindowSurface(window);
 }
 
