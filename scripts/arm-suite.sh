@@ -19,4 +19,7 @@ cmake -S "$top" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/arm-linux.cmake" \
     -DQUILLVEX_ARM_ARCH="$arch" -DQUILLVEX_SYSROOT="$root" -DQUILLVEX_NATIVE_BUILD="$native" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j"$jobs"
-ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 240
+# All but the tests labelled slow: two minutes of play each, many times that under emulation
+# (and the disk audio driver, running free while the emulated game starts, writes gigabytes of
+# silence); what they measure is the same files, which are compared with the native build's.
+ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 240 -LE slow

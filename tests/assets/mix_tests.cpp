@@ -49,11 +49,6 @@ struct Capture {
     Pcm written; // what the disk driver wrote
 };
 
-// The disk driver writes as fast as it is fed, and while the mixer is still paused it writes
-// silence. Natively that lasts no time; under an emulator the game's start-up takes seconds,
-// in which an undelayed driver would write hundreds of megabytes of silence.
-const char *const DISK_DELAY_MS = QUILLVEX_EMULATED ? "4" : "0";
-
 Capture capture(const std::string &dir, bool music_only)
 {
     Capture c;
@@ -62,10 +57,10 @@ Capture capture(const std::string &dir, bool music_only)
     if (music_only) {
         args.push_back("music-only");
     }
-    Child child(MIX_CAPTURE_PROGRAM, dir,
-                {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + prefix + ".disk",
-                 std::string("SDL_DISKAUDIODELAY=") + DISK_DELAY_MS},
-                args);
+    Child child(
+        MIX_CAPTURE_PROGRAM, dir,
+        {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + prefix + ".disk", "SDL_DISKAUDIODELAY=0"},
+        args);
     const ChildResult result = child.finish(CAPTURE_TIMEOUT_MS);
     c.log = result.err;
     c.ran = result.exit_status == 0 && !result.timed_out;
