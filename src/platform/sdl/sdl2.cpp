@@ -81,3 +81,10 @@ bool queue_event(SDL_Event *event)
 {
     return SDL_PushEvent(event) == 1;
 }
+
+// A browser page offers the file as a download (web.cpp).
+#ifndef __EMSCRIPTEN__
+void offer_file(const char *)
+{
+}
+#endif
