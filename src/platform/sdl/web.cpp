@@ -32,6 +32,8 @@ void end_animation_frames()
 }
 
 // The file's bytes go to the player as a download of the same name; the page keeps no copy.
+// The body is JavaScript, which the C++ formatter would mangle.
+// clang-format off
 EM_JS(void, download_file, (const char *path_text), {
     var path = UTF8ToString(path_text);
     var bytes = FS.readFile(path);
@@ -44,6 +46,7 @@ EM_JS(void, download_file, (const char *path_text), {
     link.remove();
     setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
 });
+// clang-format on
 
 void offer_file(const char *path)
 {
