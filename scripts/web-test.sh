@@ -38,7 +38,10 @@ for f in "$page"/*; do
     gzipped=$((gzipped + $(gzip -9c "$f" | wc -c)))
 done
 echo "web: the page is $total bytes, $gzipped gzipped (at most 3000000 and 1200000)"
-[ "$total" -le 3000000 ] && [ "$gzipped" -le 1200000 ] || { echo "web: the page is too large" >&2; exit 1; }
+if [ "$total" -gt 3000000 ] || [ "$gzipped" -gt 1200000 ]; then
+    echo "web: the page is too large" >&2
+    exit 1
+fi
 
 echo "-- The golden traces, replayed by the simulation built for node"
 cases=0
