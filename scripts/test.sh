@@ -49,8 +49,8 @@ run_suite "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQUILLVEX_SANITIZE=ON
 echo "== Build for ARM (Debian armel) and test under qemu, compared with the native build"
 "$top/scripts/arm-suite.sh" armel
 
-echo "== Build the browser page with emscripten and play it in headless Chromium"
-"$top/scripts/web-test.sh" "$top/build-sdl2"
-
 echo "== Fuzz the WAV check and the trace tool's input lines"
 "$top/fuzz/run.sh" "${QUILLVEX_FUZZ_SECONDS:-60}"
+
+echo "== Build the browser page with emscripten and play it in headless Chromium"
+"$top/scripts/web-test.sh" "$top/build-sdl2"
