@@ -1,7 +1,7 @@
 #!/bin/sh
 # Sets up, then builds and runs the whole suite: as shipped, again on SDL 1.2 over SDL 2, on
 # the SDL 2 backend, under AddressSanitizer and UndefinedBehaviorSanitizer, and built for ARM
-# under emulation;
+# under emulation; builds the browser page and plays it in headless Chromium;
 # then fuzzes the game's own parsing for a while (QUILLVEX_FUZZ_SECONDS, 60 by default).
 # Any failure or sanitizer report fails.
 set -eu
@@ -51,3 +51,6 @@ echo "== Build for ARM (Debian armel) and test under qemu, compared with the nat
 
 echo "== Fuzz the WAV check and the trace tool's input lines"
 "$top/fuzz/run.sh" "${QUILLVEX_FUZZ_SECONDS:-60}"
+
+echo "== Build the browser page with emscripten and play it in headless Chromium"
+"$top/scripts/web-test.sh" "$top/build-sdl2"

@@ -3,7 +3,8 @@
 #   scripts/web-libs.sh            (prints the prefix they are installed under)
 # A program links them by path, with the emcc options in the prefix's link.flags.
 # zlib, libpng, FreeType (on zlib), SDL 2, SDL2_image (PNG through libpng), SDL2_ttf and
-# SDL2_mixer (WAV, and modules through libxmp, or libmodplug with QUILLVEX_WEB_MOD=modplug).
+# SDL2_mixer (WAV, and modules through libmodplug, as Debian's own SDL2_mixer plays them and
+# loops the music seamlessly, or libxmp with QUILLVEX_WEB_MOD=xmp).
 # They live outside the repository, in $QUILLVEX_WEB or ${XDG_CACHE_HOME:-$HOME/.cache}/
 # quillvex-web, under a folder named by the module player. A stamp there records the source
 # versions, emcc's and this script's; while none changes, a run only checks and returns.
@@ -13,10 +14,10 @@
 # prebuilt system libraries and is frozen, and a port folder appearing in it fails the build.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-player=${QUILLVEX_WEB_MOD:-xmp}
+player=${QUILLVEX_WEB_MOD:-modplug}
 case "$player" in
     xmp | modplug) ;;
-    *) echo "web-libs: unknown module player '$player' (xmp or modplug)" >&2; exit 2 ;;
+    *) echo "web-libs: unknown module player '$player' (modplug or xmp)" >&2; exit 2 ;;
 esac
 web=${QUILLVEX_WEB:-${XDG_CACHE_HOME:-$HOME/.cache}/quillvex-web}
 prefix=$web/$player

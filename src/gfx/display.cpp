@@ -337,6 +337,8 @@ void save_screenshot(Random &random)
             SDL_RWclose(out);
         if (fclose(file) != 0 || !written)
             remove(name);
+        else
+            offer_file(name);
         return;
     }
 }

@@ -42,3 +42,6 @@ void set_music_volume(int v);
 bool have_audio_driver();
 // Puts event at the end of SDL's queue; false when the queue is full: SDL_PushEvent.
 bool queue_event(SDL_Event *event);
+// Hands a file the game just wrote to the player: nothing on the desktop, where it stays in
+// the game's folder; a download in a browser page, whose files vanish with the page.
+void offer_file(const char *path);

@@ -90,3 +90,7 @@ bool queue_event(SDL_Event *event)
 {
     return SDL_PushEvent(event) == 0;
 }
+
+void offer_file(const char *)
+{
+}

@@ -27,10 +27,18 @@ bool start_sdl()
     return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) == 0;
 }
 
+// A browser page's canvas is the game's screen, the page around it scaling it; full screen
+// there would size the canvas as the monitor, at the next key press.
+#ifdef __EMSCRIPTEN__
+static const Uint32 WINDOW_FLAGS = 0;
+#else
+static const Uint32 WINDOW_FLAGS = SDL_WINDOW_FULLSCREEN;
+#endif
+
 SDL_Surface *open_display(int width, int height, const char *caption)
 {
     window = SDL_CreateWindow(caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                              height, SDL_WINDOW_FULLSCREEN);
+                              height, WINDOW_FLAGS);
     if (!window)
         return nullptr;
     window_surface = SDL_GetWindowSurface(window);
@@ -144,3 +152,10 @@ bool queue_event(SDL_Event *event)
 {
     return SDL_PushEvent(event) == 1;
 }
+
+// A browser page offers the file as a download (web.cpp).
+#ifndef __EMSCRIPTEN__
+void offer_file(const char *)
+{
+}
+#endif

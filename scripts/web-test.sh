@@ -1,0 +1,89 @@
+#!/bin/sh
+# The browser port's stage of the test command: builds the page (scripts/web-build.sh), replays
+# every golden trace with the simulation built for node, compares the frames of a scripted
+# game in the page with the desktop's SDL 2 build's, and plays the page in Debian's Chromium
+# with real key presses (tests/web/browser/check.js):
+#   scripts/web-test.sh [SDL2_BUILD]      (default build-sdl2, built first if needed)
+# SDL2_BUILD is a native build on the SDL 2 backend: it lends the maze checker and the assets,
+# and draws the desktop's frames. The page's screenshot goes to build-wasm/checks/page.png.
+# Prints each check; fails on any miss.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+sdl2=${1:-$top/build-sdl2}
+jobs=$(nproc)
+[ "$jobs" -le 6 ] || jobs=6
+stage_start=$(date +%s)
+
+WEB_TEST_PACKAGES="chromium python3 xvfb"
+# Debian's node and npm, unless a node of another origin, which brings its own npm, is here.
+command -v node >/dev/null || WEB_TEST_PACKAGES="$WEB_TEST_PACKAGES nodejs"
+command -v npm >/dev/null || WEB_TEST_PACKAGES="$WEB_TEST_PACKAGES npm"
+# shellcheck disable=SC2086
+"$top/scripts/setup.sh" $WEB_TEST_PACKAGES >&2
+
+cmake -S "$top" -B "$sdl2" -DQUILLVEX_SDL=2 >/dev/null
+cmake --build "$sdl2" -j"$jobs" --target gen_mazes assets web_frames
+"$top/scripts/web-build.sh" "$sdl2"
+page=$top/build-web
+wasm=$top/build-wasm
+checks=$wasm/checks
+rm -rf "$checks"
+mkdir -p "$checks"
+
+echo "-- The download"
+total=0
+gzipped=0
+for f in "$page"/*; do
+    total=$((total + $(stat -c %s "$f")))
+    gzipped=$((gzipped + $(gzip -9c "$f" | wc -c)))
+done
+echo "web: the page is $total bytes, $gzipped gzipped (at most 3000000 and 1200000)"
+if [ "$total" -gt 3000000 ] || [ "$gzipped" -gt 1200000 ]; then
+    echo "web: the page is too large" >&2
+    exit 1
+fi
+
+echo "-- The golden traces, replayed by the simulation built for node"
+cases=0
+while read -r name level seed input; do
+    case "$name" in '#'* | '') continue ;; esac
+    sh "$top/tests/golden/replay.sh" "$top/tests/golden/inputs/$input" "$top/tests/golden/$name.trace" \
+        node --no-experimental-fetch "$wasm/quillvex-trace.js" "$level" "$seed"
+    cases=$((cases + 1))
+done < "$top/tests/golden/cases.txt"
+echo "web: $cases golden traces replayed byte for byte under node"
+
+# puppeteer-core at the version the lockfile pins; it drives Debian's Chromium, never its own.
+(cd "$top/tests/web/browser" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+
+servers=""
+finish() {
+    for pid in $servers; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+}
+trap finish EXIT
+# serve FOLDER: starts a static server on 127.0.0.1 and prints its port.
+serve() {
+    log=$checks/server-$(basename "$1").log
+    python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$1" >"$log" 2>&1 &
+    servers="$servers $!"
+    for _ in $(seq 50); do
+        port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$log" | head -n1)
+        [ -z "$port" ] || { echo "$port"; return; }
+        sleep 0.1
+    done
+    echo "web: the server of $1 did not start" >&2
+    exit 1
+}
+page_port=$(serve "$page")
+frames_port=$(serve "$wasm/frames")
+
+echo "-- The frames of a scripted game: the desktop's SDL 2 build at 32 bits against the page"
+"$sdl2/tests/web/web_frames" "$sdl2/run" > "$checks/desktop-frames.txt" 2>"$checks/desktop-frames.log"
+node "$top/tests/web/browser/frames.js" "http://127.0.0.1:$frames_port/index.html" \
+    > "$checks/page-frames.txt"
+python3 "$top/tests/web/compare_frames.py" "$checks/desktop-frames.txt" "$checks/page-frames.txt"
+
+echo "-- The page in Chromium"
+node "$top/tests/web/browser/check.js" "http://127.0.0.1:$page_port/index.html" "$checks"
+echo "web: the stage took $(($(date +%s) - stage_start)) s; the page's screenshot is $checks/page.png"

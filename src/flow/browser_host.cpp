@@ -1,0 +1,82 @@
+#include "flow/browser_host.h"
+
+#include "flow/pacer.h"
+
+struct BrowserHost {
+    uint32_t last;      // when the last frame (or the page's showing) was
+    uint32_t owed_ms;   // time of the attempt not yet run as ticks, under TICK_MS after a frame
+    bool hidden;        // no ticks while the page is hidden
+    uint32_t hidden_at; // when it was hidden
+};
+
+static BrowserHost host;
+
+void browser_host_start(uint32_t now)
+{
+    host = {now, 0, false, 0};
+}
+
+// The ticks this frame runs. A gap longer than STALL_MS was no frame of the page's (a debugger,
+// a machine asleep): as in the native loop it does not count on the clock, and one tick runs.
+static int ticks_due(Game &g, uint32_t elapsed)
+{
+    if (elapsed > static_cast<uint32_t>(STALL_MS)) {
+        discount_time(g, elapsed - TICK_MS);
+        elapsed = TICK_MS;
+    }
+    host.owed_ms += elapsed;
+    int ticks = static_cast<int>(host.owed_ms / TICK_MS);
+    host.owed_ms -= static_cast<uint32_t>(ticks) * TICK_MS;
+    return ticks;
+}
+
+StepResult browser_frame(Game &g, uint32_t now)
+{
+    uint32_t elapsed = now - host.last;
+    host.last = now;
+    if (host.hidden)
+        return STEP_IDLE;
+    if (g.screen == SCREEN_ATTEMPT) {
+        int ticks = ticks_due(g, elapsed);
+        if (ticks == 0)
+            return STEP_IDLE;
+        // All but the last of the frame's ticks are left undrawn.
+        skip_frames(g, ticks - 1);
+    } else {
+        // The pause and the message screens run one step a frame; the tick the pause resumes
+        // is drawn.
+        host.owed_ms = 0;
+        skip_frames(g, 0);
+    }
+    for (;;) {
+        Screen before = g.screen;
+        bool banner = before != SCREEN_ATTEMPT && before != SCREEN_PAUSE && g.banner_due;
+        StepResult r = game_step(g);
+        if (r != STEP_AGAIN)
+            return r;
+        // The banner was drawn in this frame: the attempt it answered starts at the next.
+        if (banner)
+            return r;
+        // An attempt begins with a tick at once, as on the desktop, and its time from here.
+        if (before != SCREEN_ATTEMPT && g.screen == SCREEN_ATTEMPT)
+            host.owed_ms = 0;
+        // Otherwise an undrawn tick, or an attempt settled before its message screen's banner.
+    }
+}
+
+void browser_hidden(uint32_t now)
+{
+    host.hidden = true;
+    host.hidden_at = now;
+}
+
+void browser_shown(Game &g, uint32_t now)
+{
+    if (!host.hidden)
+        return;
+    host.hidden = false;
+    // The pause keeps its own time off the clock; an attempt under way is told.
+    if (g.screen == SCREEN_ATTEMPT)
+        discount_time(g, now - host.hidden_at);
+    host.last = now;
+}

@@ -1,0 +1,9 @@
+// What only a browser page has: its animation frames, the page's visibility and the page around
+// the canvas. Built into the browser page alone (web.cpp); the desktop has none of it.
+#pragma once
+
+// Calls frame once per animation frame from now on, and hidden with true when the page goes
+// into the background, false when it comes back. Returns once the page's loop holds them.
+void run_animation_frames(void (*frame)(), void (*hidden)(bool));
+// Stops the frames, and tells the page that the game has ended, so that it can say so.
+void end_animation_frames();

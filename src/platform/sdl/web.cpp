@@ -1,0 +1,54 @@
+// SDL 2 in a browser page: the page's own loop, its visibility and its downloads.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "platform/sdl/backend.h"
+#include "platform/sdl/browser.h"
+
+static void (*on_hidden)(bool);
+
+static EM_BOOL visibility_changed(int, const EmscriptenVisibilityChangeEvent *event, void *)
+{
+    on_hidden(event->hidden != 0);
+    return EM_FALSE;
+}
+
+void run_animation_frames(void (*frame)(), void (*hidden)(bool))
+{
+    on_hidden = hidden;
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibility_changed);
+    // Frame rate 0: the browser's animation frames; no simulated endless loop, main returns.
+    emscripten_set_main_loop(frame, 0, 0);
+}
+
+void end_animation_frames()
+{
+    emscripten_cancel_main_loop();
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+    EM_ASM({
+        if (Module['gameEnded'])
+            Module['gameEnded']();
+    });
+}
+
+// The file's bytes go to the player as a download of the same name; the page keeps no copy.
+// The body is JavaScript, which the C++ formatter would mangle.
+// clang-format off
+EM_JS(void, download_file, (const char *path_text), {
+    var path = UTF8ToString(path_text);
+    var bytes = FS.readFile(path);
+    FS.unlink(path);
+    var link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], {type : "image/bmp"}));
+    link.download = path.substring(path.lastIndexOf("/") + 1);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
+});
+// clang-format on
+
+void offer_file(const char *path)
+{
+    download_file(path);
+}

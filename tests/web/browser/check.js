@@ -1,0 +1,390 @@
+// Plays the game's page in Debian's Chromium, headless, with real key presses, and checks what
+// a player would see and hear:
+//   node check.js PAGE_URL OUT_DIR
+// It prints one line a check and exits with status 1 if any fails. OUT_DIR gets the page's
+// screenshot (page.png) and the BMP that F2 downloaded.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const [pageUrl, outDir] = process.argv.slice(2);
+const CHROMIUM = '/usr/lib/chromium/chromium';
+// Chromium's own notice that SDL 2's audio uses a ScriptProcessorNode, which the browser keeps
+// but calls deprecated; SDL 2.26 has no other way to play sound in a page. Any other warning fails.
+const KNOWN_NOTICES = [/^The ScriptProcessorNode is deprecated\. Use AudioWorkletNode instead\./];
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The game's screen, in canvas pixels.
+const CLOCK = {x: 548, y: 24, w: 92, h: 28};
+const LEFT_TEXT = {x: 0, y: 24, w: 92, h: 28};
+const CENTRE = {x: 92, y: 160, w: 456, h: 160};
+const FIELD = {x: 92, y: 12, w: 456, h: 456};
+const MESSAGE_COLOR = [250, 16, 0];
+const PAUSE_COLOR = [0, 168, 224];
+const SEED = 7;
+
+let failures = 0;
+function report(ok, what, detail) {
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}: ${detail}`);
+    if (!ok) failures++;
+}
+
+// Installed in the page before its own scripts: a copy of the canvas each animation frame, the
+// clock's strip hashed to find when it changes, the banners counted, and each key event's fate.
+function instrument(clock, centre, message, pause, seed) {
+    // The game seeds its robots with the time in seconds at start-up: a fixed one, so that every
+    // load plays the same robots (seed 7 lets the ball live through each check's seconds).
+    const realNow = Date.now;
+    Date.now = () => seed * 1000 + performance.now();
+    Date.realNow = realNow;
+    const q = {keys: [], clockChanges: [], titleAt: null, frames: 0, red: 0, blue: 0};
+    q.visibility = [];
+    window.__checks = q;
+    document.addEventListener('visibilitychange',
+        () => q.visibility.push({t: performance.now(), state: document.visibilityState}));
+    window.addEventListener('keydown', (e) => {
+        setTimeout(() => q.keys.push({code: e.code, prevented: e.defaultPrevented}), 0);
+    });
+    const copy = document.createElement('canvas');
+    copy.width = 640;
+    copy.height = 480;
+    const ctx = copy.getContext('2d', {willReadFrequently: true});
+    q.pixels = (x, y, w, h) => {
+        ctx.drawImage(document.getElementById('canvas'), 0, 0);
+        return ctx.getImageData(x, y, w, h).data;
+    };
+    const count = (data, rgb) => {
+        let n = 0;
+        for (let k = 0; k < data.length; k += 4)
+            if (data[k] === rgb[0] && data[k + 1] === rgb[1] && data[k + 2] === rgb[2]) n++;
+        return n;
+    };
+    let lastHash = null;
+    const frame = () => {
+        requestAnimationFrame(frame);
+        const canvas = document.getElementById('canvas');
+        // Until the game opens its screen, and after it has closed it, there is nothing to read.
+        if (!canvas || canvas.width === 0 || canvas.height === 0) return;
+        q.frames++;
+        const c = q.pixels(centre.x, centre.y, centre.w, centre.h);
+        q.red = count(c, message);
+        q.blue = count(c, pause);
+        if (q.titleAt === null && q.red > 200) q.titleAt = performance.now();
+        const strip = q.pixels(clock.x, clock.y, clock.w, clock.h);
+        let h = 2166136261;
+        for (let k = 0; k < strip.length; k++) h = Math.imul(h ^ strip[k], 16777619);
+        if (h !== lastHash) {
+            lastHash = h;
+            q.clockChanges.push({t: performance.now(), hash: h});
+        }
+    };
+    requestAnimationFrame(frame);
+}
+
+// Where the ball's picture is on the field: the first place every opaque pixel of ball.png
+// matches, or null.
+async function findBall(page) {
+    return page.evaluate(async (field) => {
+        const img = new Image();
+        img.src = 'ball.png';
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = img.width;
+        c.height = img.height;
+        const cx = c.getContext('2d', {willReadFrequently: true});
+        cx.drawImage(img, 0, 0);
+        const t = cx.getImageData(0, 0, img.width, img.height).data;
+        const opaque = [];
+        for (let k = 0; k < t.length; k += 4)
+            if (!(t[k] === 252 && t[k + 1] === 252 && t[k + 2] === 252))
+                opaque.push([(k / 4) % img.width, Math.floor(k / 4 / img.width), t[k], t[k + 1], t[k + 2]]);
+        const d = window.__checks.pixels(0, 0, 640, 480);
+        for (let y = field.y; y + img.height <= field.y + field.h; y++)
+            for (let x = field.x; x + img.width <= field.x + field.w; x++) {
+                let all = true;
+                for (const [ox, oy, r, g, b] of opaque) {
+                    const k = ((y + oy) * 640 + x + ox) * 4;
+                    if (d[k] !== r || d[k + 1] !== g || d[k + 2] !== b) { all = false; break; }
+                }
+                if (all) return {x, y};
+            }
+        return null;
+    }, FIELD);
+}
+
+const state = (page) => page.evaluate(() => ({
+    red: window.__checks.red, blue: window.__checks.blue, frames: window.__checks.frames,
+    changes: window.__checks.clockChanges.length,
+}));
+
+async function waitUntil(page, what, test, ms) {
+    const deadline = Date.now() + ms;
+    for (;;) {
+        const s = await state(page);
+        if (test(s)) return s;
+        if (Date.now() > deadline) throw new Error(`${what} did not happen within ${ms} ms`);
+        await sleep(20);
+    }
+}
+
+const clockChanges = (page) => page.evaluate(() => window.__checks.clockChanges.map((c) => c.t));
+const now = (page) => page.evaluate(() => performance.now());
+
+async function startLevel(page, key) {
+    await page.keyboard.press(key);
+    await waitUntil(page, 'the level', (s) => s.red === 0 && s.blue === 0, 2000);
+    const leftText = await page.evaluate((r) => {
+        const d = window.__checks.pixels(r.x, r.y, r.w, r.h);
+        let n = 0;
+        for (let k = 0; k < d.length; k += 4) if (d[k] === 250 && d[k + 1] === 16 && d[k + 2] === 0) n++;
+        return n;
+    }, LEFT_TEXT);
+    return leftText;
+}
+
+// The BMP's pixels as RGB, top row first; null when it is no 640x480 BMP of 24 or 32 bits.
+function readBmp(file) {
+    const b = fs.readFileSync(file);
+    if (b.toString('latin1', 0, 2) !== 'BM') return null;
+    const offset = b.readUInt32LE(10), w = b.readInt32LE(18), h = b.readInt32LE(22);
+    const bpp = b.readUInt16LE(28);
+    if (w !== 640 || Math.abs(h) !== 480 || (bpp !== 24 && bpp !== 32)) return null;
+    const stride = Math.ceil((w * bpp) / 32) * 4;
+    const rgb = Buffer.alloc(w * 480 * 3);
+    for (let y = 0; y < 480; y++) {
+        const row = h > 0 ? 479 - y : y;
+        for (let x = 0; x < w; x++) {
+            const k = offset + row * stride + x * (bpp / 8);
+            rgb[(y * w + x) * 3] = b[k + 2];
+            rgb[(y * w + x) * 3 + 1] = b[k + 1];
+            rgb[(y * w + x) * 3 + 2] = b[k];
+        }
+    }
+    return rgb;
+}
+
+let failurePage = null;
+// Every key event of every load, and the page's scroll position at the end of each.
+const keyEvents = [];
+const scrolls = [];
+async function harvestKeys(page) {
+    const seen = await page.evaluate(() => ({
+        keys: window.__checks ? window.__checks.keys : [],
+        scroll: [window.scrollX, window.scrollY, document.scrollingElement.scrollTop],
+    }));
+    keyEvents.push(...seen.keys);
+    scrolls.push(...seen.scroll);
+}
+
+async function main() {
+    fs.mkdirSync(outDir, {recursive: true});
+    const downloads = fs.mkdtempSync(path.join(outDir, 'downloads-'));
+    // Sound only after a gesture, as a browser does by default (headless would allow it at once).
+    const args = ['--window-size=1000,560', '--disable-gpu', '--autoplay-policy=user-gesture-required'];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args});
+    const page = await browser.newPage();
+    failurePage = page;
+    await page.setViewport({width: 1000, height: 560});
+    const notices = [];
+    const known = [];
+    const note = (text) => (KNOWN_NOTICES.some((r) => r.test(text)) ? known : notices).push(text);
+    page.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warn') note(`console ${m.type()}: ${m.text()}`.replace(/^console \w+: /, '')); });
+    page.on('pageerror', (e) => notices.push(`uncaught: ${e.message}`));
+    const cdp = await page.createCDPSession();
+    await cdp.send('Log.enable');
+    cdp.on('Log.entryAdded', ({entry}) => {
+        if (entry.level === 'warning' || entry.level === 'error') note(entry.text);
+    });
+    const browserCdp = await browser.target().createCDPSession();
+    await browserCdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+    await page.evaluateOnNewDocument(instrument, CLOCK, CENTRE, MESSAGE_COLOR, PAUSE_COLOR, SEED);
+
+    // The title, with no key.
+    await harvestKeys(page);
+    await page.goto(pageUrl);
+    await waitUntil(page, 'the title', (s) => s.red > 200, 10000);
+    const titleAt = await page.evaluate(() => window.__checks.titleAt);
+    report(titleAt < 1000, 'the title shows without a key',
+        `${Math.round(titleAt)} ms after navigation (at most 1000)`);
+    // Headless Chromium lets any page play at once; a browser with a display holds the sound
+    // until the first key or click. The page's sound is held here as such a browser holds it,
+    // so that the first key has to start it.
+    const before = await page.evaluate(async () => {
+        await Module.SDL2.audioContext.suspend();
+        return Module.SDL2.audioContext.state;
+    });
+
+    // Sound: the samples SDL hands the browser, counted from the first key on.
+    await page.evaluate(() => {
+        const node = Module.SDL2.audio.scriptProcessorNode;
+        const own = node.onaudioprocess;
+        window.__sound = {buffers: 0, peak: 0};
+        node.onaudioprocess = (e) => {
+            own(e);
+            window.__sound.buffers++;
+            for (let c = 0; c < e.outputBuffer.numberOfChannels; c++)
+                for (const v of e.outputBuffer.getChannelData(c))
+                    window.__sound.peak = Math.max(window.__sound.peak, Math.abs(v));
+        };
+    });
+
+    // Level 1, with no key held: where the ball has rolled after three seconds.
+    const leftText = await startLevel(page, 'Enter');
+    report(leftText > 30, 'a key starts level 1',
+        `the banner went, the left panel shows its text (${leftText} text pixels)`);
+    const started = await now(page);
+    await sleep(1500);
+    const sound = await page.evaluate(() => ({state: Module.SDL2.audioContext.state, ...window.__sound}));
+    report(before === 'suspended' && sound.state === 'running' && sound.buffers > 10 && sound.peak > 0.01,
+        'sound runs after the first key and is not silent',
+        `audio ${before} before the key, ${sound.state} after; ${sound.buffers} buffers mixed, peak ${sound.peak.toFixed(3)}`);
+    await sleep(started + 3000 - (await now(page)));
+    const idleBall = await findBall(page);
+    await sleep(started + 4500 - (await now(page)));
+
+    // The clock: one second per second while playing.
+    const changes = (await clockChanges(page)).filter((t) => t > started);
+    const steps = changes.slice(1).map((t, k) => t - changes[k]);
+    const mean = steps.reduce((a, b) => a + b, 0) / steps.length;
+    report(steps.length >= 2 && steps.every((s) => Math.abs(s - 1000) < 120),
+        'the clock counts down about one second per second',
+        `${steps.length} changes ${steps.map((s) => Math.round(s)).join(', ')} ms apart, mean ${Math.round(mean)}`);
+
+    // The same robots again, and level 1 played with the arrow keys.
+    await harvestKeys(page);
+    await page.goto(pageUrl);
+    await waitUntil(page, 'the title', (s) => s.red > 200, 10000);
+    await startLevel(page, 'Space');
+    const again = await now(page);
+    await page.keyboard.down('ArrowDown');
+    await sleep(400);
+    await page.keyboard.up('ArrowDown');
+    await page.keyboard.down('ArrowRight');
+    await sleep(400);
+    await page.keyboard.up('ArrowRight');
+    await sleep(again + 3000 - (await now(page)));
+    const steeredBall = await findBall(page);
+    const apart = idleBall && steeredBall
+        ? Math.abs(idleBall.x - steeredBall.x) + Math.abs(idleBall.y - steeredBall.y) : 0;
+    report(apart >= 24, 'the arrow keys steer the ball',
+        `after 3 s at ${JSON.stringify(steeredBall)} with keys, ${JSON.stringify(idleBall)} without: ${apart} px apart`);
+    await page.screenshot({path: path.join(outDir, 'page.png')});
+
+    // F2: the frame as a BMP download.
+    await page.keyboard.press('F2');
+    const shown = await page.evaluate(() => Array.from(window.__checks.pixels(0, 0, 640, 480)));
+    let bmpFile = null;
+    for (let k = 0; k < 100 && !bmpFile; k++) {
+        bmpFile = fs.readdirSync(downloads).find((f) => f.endsWith('.bmp'));
+        if (!bmpFile) await sleep(50);
+    }
+    let same = 0;
+    const bmp = bmpFile ? readBmp(path.join(downloads, bmpFile)) : null;
+    if (bmp)
+        for (let p = 0; p < 640 * 480; p++)
+            if (bmp[p * 3] === shown[p * 4] && bmp[p * 3 + 1] === shown[p * 4 + 1] && bmp[p * 3 + 2] === shown[p * 4 + 2]) same++;
+    if (bmpFile) fs.copyFileSync(path.join(downloads, bmpFile), path.join(outDir, 'screenshot.bmp'));
+    report(bmp !== null && same > 0.98 * 640 * 480, 'F2 downloads a BMP of the frame',
+        bmpFile ? `${bmpFile}: ${bmp ? `640x480, ${(100 * same / (640 * 480)).toFixed(2)}% of its pixels as on the canvas` : 'not a 640x480 BMP'}` : 'no download');
+
+    // The same robots again, and half a second of play before the pause.
+    await harvestKeys(page);
+    await page.goto(pageUrl);
+    await waitUntil(page, 'the title', (s) => s.red > 200, 10000);
+    await startLevel(page, 'Enter');
+    await sleep(500);
+
+    // The pause: its banner, and the clock standing still.
+    await page.keyboard.press('Space');
+    await waitUntil(page, 'the pause banner', (s) => s.blue > 100, 1000);
+    const pausedAt = await now(page);
+    await sleep(2500);
+    const pauseChanges = (await clockChanges(page)).filter((t) => t > pausedAt);
+    const banner = await state(page);
+    await page.keyboard.press('Space');
+    await waitUntil(page, 'the end of the pause', (s) => s.blue === 0, 1000);
+    const resumedAt = await now(page);
+    await sleep(1500);
+    const around = await clockChanges(page);
+    const lastBefore = around.filter((t) => t < pausedAt).pop();
+    const firstAfter = around.find((t) => t > resumedAt);
+    // Its next change is as late as the pause was long.
+    const pauseDue = lastBefore + 1000 + (resumedAt - pausedAt);
+    report(banner.blue > 100 && pauseChanges.length === 0 && Math.abs(firstAfter - pauseDue) < 150,
+        'Space shows the pause banner and the clock stands still',
+        `${banner.blue} banner pixels, ${pauseChanges.length} clock changes in 2.5 s of pause; ` +
+        `the next ${Math.round(firstAfter - pauseDue)} ms from due`);
+
+    // A page in the background: no frames, and its time off the clock. The clock's next change
+    // after the page comes back is as late as the time it was hidden; counted, the clock would
+    // change at once.
+    const other = await browser.newPage();
+    await other.bringToFront();
+    const hidden = await page.evaluate(() => document.visibilityState);
+    const framesHidden = (await state(page)).frames;
+    await sleep(2500);
+    const framesLater = (await state(page)).frames;
+    await page.bringToFront();
+    await other.close();
+    await sleep(1500);
+    const seen = await page.evaluate(() => ({
+        visibility: window.__checks.visibility, changes: window.__checks.clockChanges.map((c) => c.t),
+    }));
+    const hide = seen.visibility.find((v) => v.state === 'hidden');
+    const show = seen.visibility.find((v) => v.state === 'visible');
+    let detail = 'the page never went into the background';
+    let onTime = false;
+    if (hide && show) {
+        const hiddenMs = show.t - hide.t;
+        const last = seen.changes.filter((t) => t < hide.t).pop();
+        const next = seen.changes.find((t) => t > show.t);
+        const due = last + 1000 + hiddenMs;
+        onTime = Math.abs(next - due) < 100;
+        detail = `${framesLater - framesHidden} frames in ${Math.round(hiddenMs)} ms hidden; the clock ` +
+            `changed ${Math.round(next - show.t)} ms after it came back, ${Math.round(next - due)} ms from due`;
+    }
+    report(hidden === 'hidden' && framesLater - framesHidden <= 2 && onTime,
+        'a hidden page stops and its time does not count', detail);
+
+    // Escape on the title ends the game; the page says so and offers to start again.
+    await page.keyboard.press('Escape');
+    await waitUntil(page, 'the title', (s) => s.red > 200, 2000);
+    await page.keyboard.press('Escape');
+    await sleep(300);
+    const ended = await page.evaluate(() => ({
+        text: document.getElementById('status').textContent,
+        button: !!document.querySelector('#status button'),
+    }));
+    report(/ended/.test(ended.text) && ended.button, 'Escape on the title ends the game',
+        `the page says "${ended.text}"`);
+
+    await harvestKeys(page);
+    const keys = keyEvents;
+    const scrolled = scrolls;
+    const loose = keys.filter((k) => !k.prevented);
+    report(keys.length >= 10 && ['ArrowDown', 'ArrowRight', 'Space', 'Enter', 'Escape', 'F2'].every((c) => keys.some((k) => k.code === c)) && loose.length === 0 && scrolled.every((v) => v === 0),
+        'the game\'s keys do not reach the page',
+        `${keys.length} key presses, ${loose.length} not held back (${loose.map((k) => k.code).join(' ')}), scroll ${scrolled.join(',')}`);
+
+    if (ended.button) {
+        await Promise.all([page.waitForNavigation(), page.click('#status button')]);
+        await waitUntil(page, 'the title after starting again', (s) => s.red > 200, 5000);
+        report(true, 'the page starts the game again', 'the title is back');
+    }
+
+    report(notices.length === 0, 'no error or warning in the page\'s console',
+        notices.length ? notices.join(' | ') : `none but Chromium's ${known.length} deprecation notices of SDL 2's ScriptProcessorNode`);
+    await browser.close();
+    fs.rmSync(downloads, {recursive: true, force: true});
+}
+
+main().then(() => {
+    console.log(failures ? `browser checks: ${failures} failed` : 'browser checks: all passed');
+    process.exit(failures ? 1 : 0);
+}, async (error) => {
+    console.log(`FAIL ${error.message}`);
+    if (failurePage) await failurePage.screenshot({path: path.join(outDir, 'failure.png')}).catch(() => {});
+    process.exit(1);
+});
