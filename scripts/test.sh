@@ -2,7 +2,8 @@
 # Sets up, then builds and runs the whole suite: as shipped, again on SDL 1.2 over SDL 2, on
 # the SDL 2 backend, under AddressSanitizer and UndefinedBehaviorSanitizer, and built for ARM
 # under emulation;
-# then fuzzes the game's own parsing for a while (QUILLVEX_FUZZ_SECONDS, 60 by default).
+# then fuzzes the game's own parsing for a while (QUILLVEX_FUZZ_SECONDS, 60 by default);
+# then builds the Windows zip and tests it under wine.
 # Any failure or sanitizer report fails.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -51,3 +52,6 @@ echo "== Build for ARM (Debian armel) and test under qemu, compared with the nat
 
 echo "== Fuzz the WAV check and the trace tool's input lines"
 "$top/fuzz/run.sh" "${QUILLVEX_FUZZ_SECONDS:-60}"
+
+echo "== Build for Windows (MinGW-w64, SDL 2) and test under wine, beside the SDL 2 build"
+"$top/scripts/win64-suite.sh" "$top/build-sdl2"

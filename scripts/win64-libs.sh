@@ -84,8 +84,20 @@ if [ ! -f "$wineprefix/system.reg" ]; then
     wine_env wineserver -w
 fi
 
+# Debian's copyright file of each library, for what ships with the program: in
+# $prefix/share/licences, as NAME.txt.
+copy_licences() {
+    mkdir -p "$prefix/share/licences"
+    for p in $SOURCES; do
+        var=$(echo "$p" | tr -c 'a-z0-9\n' '_')
+        eval "tree=\$tree_$var"
+        cp "$tree/debian/copyright" "$prefix/share/licences/$p.txt"
+    done
+}
+
 stamp="$prefix/.quillvex-win64"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
+    copy_licences
     echo "$prefix"
     exit 0
 fi
@@ -217,6 +229,7 @@ static_cflags() {
 }
 
 rm -rf "$work"
+copy_licences
 echo "$want" > "$stamp"
 echo "win64-libs: built in $(($(date +%s) - started)) s" >&2
 echo "$prefix"
