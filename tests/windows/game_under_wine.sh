@@ -9,7 +9,7 @@
 # the native game's; the ball must have rolled right, as steered; the pause banner must show;
 # leaving must end with status 0. Then closing the window (wine's taskkill, as the close
 # button) must end the game with status 0, and a missing font must end it with status 1 and
-# the native game's message on standard error.
+# the native game's message on standard error, and in a message box when it has no console.
 set -eu
 zip=$1
 native=$2
@@ -172,8 +172,39 @@ status=0
 (cd "$game" && SDL_AUDIODRIVER=dummy exec $wine ./quillvex.exe) > /dev/null \
     2> "$work/fatal-wine.err" || status=$?
 (cd "$work/native" && SDL_AUDIODRIVER=dummy ./quillvex) > /dev/null 2> "$work/fatal-native.err" || true
+
+# Started as Explorer starts it (wine's start gives it no standard handles and no console), the
+# game shows the message in a box too, smaller than the game's window, until it is answered.
+# shellcheck disable=SC2086
+(cd "$game" && SDL_AUDIODRIVER=dummy exec $wine start /wait quillvex.exe) > /dev/null 2>&1 &
+game_pid=$!
+box=""
+waited=0
+while [ -z "$box" ]; do
+    [ "$waited" -lt 300 ] || fail "no message box within 30 s"
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended without a message box"
+    for window in $(xdotool search --name '^Quillvex$' 2>/dev/null || true); do
+        width=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: \([0-9]*\)x.*/\1/p')
+        if [ -n "$width" ] && [ "$width" -lt 640 ]; then box=$window; fi
+    done
+    sleep 0.1
+    waited=$((waited + 1))
+done
+# The box is answered as its close button would: wine's taskkill asks every window to close.
+# shellcheck disable=SC2086
+(cd "$game" && $wine taskkill /IM quillvex.exe) > "$work/taskkill.out" 2>&1 ||
+    fail "taskkill failed: $(cat "$work/taskkill.out")"
+waited=0
+while kill -0 "$game_pid" 2>/dev/null; do
+    [ "$waited" -lt 300 ] || fail "the game did not end within 30 s of its box being closed"
+    sleep 0.1
+    waited=$((waited + 1))
+done
+end_game
 stop_xvfb
+[ "$status" = 1 ] || fail "after its message box the game ended with status $status"
 [ "$status" = 1 ] || fail "a missing font ended the game with status $status"
 tr -d '\r' < "$work/fatal-wine.err" | cmp -s - "$work/fatal-native.err" ||
     fail "the missing font's message is '$(cat "$work/fatal-wine.err")', not '$(cat "$work/fatal-native.err")'"
-echo "game under wine: a missing font: status 1, '$(cat "$work/fatal-native.err")'"
+echo "game under wine: a missing font: status 1, '$(cat "$work/fatal-native.err")'," \
+    "in a message box too without a console"
