@@ -17,10 +17,11 @@ if [ "$jobs" -gt 6 ]; then jobs=6; fi
 [ -x "$native/run/quillvex" ] || { echo "win64-suite: no native game in $native/run" >&2; exit 1; }
 started=$(date +%s)
 prefix=$("$top/scripts/win64-libs.sh")
+mkdir -p "$build"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/win64-mingw.cmake" \
     -DQUILLVEX_WIN64_PREFIX="$prefix" -DQUILLVEX_SDL=2 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLVEX_NATIVE_BUILD="$native" > "$build.configure.log" 2>&1 ||
-    { tail -n 30 "$build.configure.log" >&2; exit 1; }
+    -DQUILLVEX_NATIVE_BUILD="$native" > "$build/configure.log" 2>&1 ||
+    { tail -n 30 "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j "$jobs"
 "$top/scripts/check-labels.sh" "$build"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 240
