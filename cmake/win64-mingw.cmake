@@ -51,6 +51,13 @@ set(CMAKE_C_COMPILER ${QUILLVEX_CROSS_PREFIX}gcc-posix)
 set(CMAKE_CXX_COMPILER ${QUILLVEX_CROSS_PREFIX}g++-posix)
 set(CMAKE_RC_COMPILER ${QUILLVEX_CROSS_PREFIX}windres)
 
+# As GCC on Linux: the GNU extensions of the C library (vasprintf), and its printf family
+# formatting as C99 says rather than as the old Windows runtime does. GCC still checks a
+# format(printf) attribute against the old runtime's formats (no %zu); the native build checks
+# the same formats against C99's.
+set(CMAKE_C_FLAGS_INIT "-D_GNU_SOURCE -D__USE_MINGW_ANSI_STDIO=1 -Wno-format")
+set(CMAKE_CXX_FLAGS_INIT "-D_GNU_SOURCE -D__USE_MINGW_ANSI_STDIO=1 -Wno-format")
+
 # No C or C++ runtime DLL of GCC's, nor winpthread's, travels with the program.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)

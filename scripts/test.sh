@@ -1,8 +1,9 @@
 #!/bin/sh
 # Sets up, then builds and runs the whole suite: as shipped, again on SDL 1.2 over SDL 2, on
 # the SDL 2 backend, under AddressSanitizer and UndefinedBehaviorSanitizer, and built for ARM
-# under emulation; builds the browser page and plays it in headless Chromium;
-# then fuzzes the game's own parsing for a while (QUILLVEX_FUZZ_SECONDS, 60 by default).
+# under emulation; fuzzes the game's own parsing for a while (QUILLVEX_FUZZ_SECONDS, 60 by
+# default); builds the browser page and plays it in headless Chromium; builds the Windows zip
+# and tests it under wine.
 # Any failure or sanitizer report fails.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,3 +55,6 @@ echo "== Fuzz the WAV check and the trace tool's input lines"
 
 echo "== Build the browser page with emscripten and play it in headless Chromium"
 "$top/scripts/web-test.sh" "$top/build-sdl2"
+
+echo "== Build for Windows (MinGW-w64, SDL 2) and test under wine, beside the SDL 2 build"
+"$top/scripts/win64-suite.sh" "$top/build-sdl2"

@@ -3,7 +3,9 @@
 # reuses them:
 #   scripts/win64-libs.sh                     (prints the prefix that cmake/win64-mingw.cmake reads)
 # zlib, libpng, FreeType, SDL 2, SDL2_image (PNG through libpng), SDL2_ttf, and SDL2_mixer with
-# libxmp as its module player; QUILLVEX_WIN64_MODPLUG=1 gives it libmodplug instead. Everything
+# libmodplug as its module player, as Debian's own SDL2_mixer has, which loops the music without
+# a seam (QUILLVEX_WIN64_MODPLUG=0 gives it libxmp instead); and GoogleTest from Debian's
+# googletest, for the game's tests. Everything
 # lives outside the repository, under ${XDG_CACHE_HOME:-$HOME/.cache}/quillvex-win64: the
 # sources, the prefix ($QUILLVEX_WIN64_PREFIX) and the wine prefix the build's programs run in
 # ($QUILLVEX_WINEPREFIX). A stamp of the source versions and of this recipe makes a second run
@@ -18,14 +20,14 @@ host=x86_64-w64-mingw32
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/quillvex-win64
 prefix=${QUILLVEX_WIN64_PREFIX:-$cache/$host}
 wineprefix=${QUILLVEX_WINEPREFIX:-$cache/wine}
-modplug=${QUILLVEX_WIN64_MODPLUG:-0}
+modplug=${QUILLVEX_WIN64_MODPLUG:-1}
 jobs=$(nproc)
 if [ "$jobs" -gt 6 ]; then jobs=6; fi
 # Raised whenever the steps below change what lands in the prefix.
-recipe=1
+recipe=2
 
 PACKAGES="gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-mingw-w64-x86-64-dev wine wine64 dpkg-dev cmake ninja-build make pkg-config xz-utils"
+mingw-w64-x86-64-dev wine wine64 dpkg-dev cmake ninja-build make pkg-config xz-utils googletest"
 # shellcheck disable=SC2086
 "$here/setup.sh" $PACKAGES >&2
 
@@ -40,7 +42,7 @@ SOURCES="zlib libpng1.6 freetype libsdl2 libsdl2-image libsdl2-ttf $module_playe
 # changes the code too) and the version of every source package.
 want="recipe $recipe
 $(dpkg-query -W -f='${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix \
-    mingw-w64-x86-64-dev)"
+    mingw-w64-x86-64-dev googletest)"
 # Each source package in a folder of its own, so that an older version's tree can go.
 for p in $SOURCES; do
     dest="$cache/src/$p"
@@ -70,8 +72,20 @@ if [ ! -f "$wineprefix/system.reg" ]; then
     wine_env wineserver -w
 fi
 
+# Debian's copyright file of each library, for what ships with the program: in
+# $prefix/share/licences, as NAME.txt.
+copy_licences() {
+    mkdir -p "$prefix/share/licences"
+    for p in $SOURCES; do
+        var=$(echo "$p" | tr -c 'a-z0-9\n' '_')
+        eval "tree=\$tree_$var"
+        cp "$tree/debian/copyright" "$prefix/share/licences/$p.txt"
+    done
+}
+
 stamp="$prefix/.quillvex-win64"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
+    copy_licences
     echo "$prefix"
     exit 0
 fi
@@ -197,9 +211,13 @@ static_cflags() {
         -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF \
         -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_MOD=ON $player
     satellite_pc SDL2_mixer "$tree_libsdl2_mixer" "$upstream_libsdl2_mixer" "$player_pc"
+
+    # The tests' framework, from the sources Debian's googletest installs.
+    cmake_build googletest /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
 }
 
 rm -rf "$work"
+copy_licences
 echo "$want" > "$stamp"
 echo "win64-libs: built in $(($(date +%s) - started)) s" >&2
 echo "$prefix"

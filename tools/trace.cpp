@@ -1,6 +1,7 @@
 // quillvex-trace LEVEL SEED < flags: replays one attempt without SDL, one line per tick,
 // so a run can be compared with another build or kept as a regression record.
 #include "flags_line.h"
+#include "platform/sdl/system.h"
 #include "sim/levels.h"
 #include "sim/tick.h"
 #include "sim/world.h"
@@ -73,6 +74,7 @@ static void finish_output()
 
 int main(int argc, char **argv)
 {
+    binary_standard_streams();
     if (argc != 3)
         usage_error("expected two arguments", argc > 1 ? argv[1] : "");
     unsigned long long level = 0;

@@ -4,6 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+static void (*second_report)(const char *message);
+
+void also_report_fatal(void (*report)(const char *message))
+{
+    second_report = report;
+}
+
 void fatal(const char *format, ...)
 {
     char *message = nullptr;
@@ -15,6 +22,8 @@ void fatal(const char *format, ...)
         fprintf(stderr, "Error too long to print out: %s\n", format);
     } else {
         fprintf(stderr, "%s\n", message);
+        if (second_report)
+            second_report(message);
         free(message);
     }
     exit(1);

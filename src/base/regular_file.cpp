@@ -13,7 +13,10 @@ const char *not_a_regular_file(const char *path)
         return "a folder";
     if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
         return "a device";
+#ifdef S_ISSOCK
+    // A C library whose files cannot be sockets (Windows') has no test for one.
     if (S_ISSOCK(info.st_mode))
         return "a socket";
+#endif
     return "an unknown kind of file";
 }

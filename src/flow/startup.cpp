@@ -1,12 +1,11 @@
 #include "flow/startup.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 #include "SDL.h"
+#include "base/fatal.h"
 #include "base/random.h"
 #include "flow/pacer.h"
 #include "gfx/display.h"
@@ -14,6 +13,7 @@
 #include "platform/audio.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/sdl/system.h"
 #include "platform/standard_streams.h"
 
 // The handheld's own menu; a test build points these at a folder of its own.
@@ -39,6 +39,7 @@ static void seed_random(Random &random)
 void start_up(Random &random)
 {
     hold_standard_streams();
+    also_report_fatal(show_fatal_message);
     seed_random(random);
     // SDL takes SIGINT and SIGTERM only while they are left at their defaults, so taking them
     // first keeps its handler, which can hang on the event queue's lock, out for the whole run.
@@ -60,9 +61,5 @@ void start_up(Random &random)
 
 void return_to_menu()
 {
-    if (chdir(MENU_DIR) != 0) {
-        // The menu program is started all the same; it may not need its folder.
-    }
-    execl(MENU_PROGRAM, MENU_PROGRAM, static_cast<char *>(nullptr));
-    exit(0);
+    hand_over_to_menu(MENU_DIR, MENU_PROGRAM);
 }

@@ -1,6 +1,5 @@
 #include "gfx/display.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include "base/random.h"
 #include "base/regular_file.h"
 #include "platform/sdl/backend.h"
+#include "platform/sdl/system.h"
 #include "sim/world.h"
 
 SDL_Surface *images[IMAGE_COUNT];
@@ -315,7 +315,7 @@ void save_screenshot(Random &random)
             name[k] = SCREENSHOT_TEMPLATE[k];
         draw_screenshot_name(random, name);
         // Created exclusively: an existing file of that name is never touched.
-        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        int fd = create_new_file(name);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include "platform/sdl/backend.h"
+#include "platform/sdl/system.h"
 
 static volatile sig_atomic_t quit_signalled;
 
@@ -13,12 +14,7 @@ static void record_quit_signal(int)
 
 void catch_quit_signals()
 {
-    struct sigaction action = {};
-    action.sa_handler = record_quit_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    take_quit_signals(record_quit_signal);
 }
 
 int poll_event(SDL_Event *event)

@@ -1,28 +1,24 @@
 #include "platform/standard_streams.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "base/fatal.h"
+#include "platform/sdl/system.h"
 
 static const int STANDARD_DESCRIPTORS = 3;
 
-static int is_closed(int descriptor)
-{
-    return fcntl(descriptor, F_GETFD) == -1 && errno == EBADF;
-}
-
 void hold_standard_streams()
 {
+    find_console();
     for (int descriptor = 0; descriptor < STANDARD_DESCRIPTORS; ++descriptor) {
-        if (!is_closed(descriptor))
+        if (!descriptor_closed(descriptor))
             continue;
         // The lowest free number comes back, which is this one, since those below it are open
         // by now; the move covers a system that hands out numbers otherwise.
-        int null_file = open("/dev/null", O_RDWR);
+        int null_file = open_null_device();
         if (null_file < 0)
             fatal("Could not open /dev/null: %s", strerror(errno));
         if (null_file != descriptor) {
