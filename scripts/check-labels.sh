@@ -4,7 +4,11 @@
 set -eu
 build=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
 kinds='^(unit|assets|display|slow|package|cross)$'
-unlabelled=$(ctest --test-dir "$build" -N -LE "$kinds" | grep 'Test *#' || true)
+# A test program not built yet stands as one placeholder, NAME_NOT_BUILT, until it is built and
+# its tests are found (the edit-test loop builds only the unit tests' programs); the whole run
+# builds them all, so every test is checked there.
+unlabelled=$(ctest --test-dir "$build" -N -LE "$kinds" | grep 'Test *#' | grep -v '_NOT_BUILT$' ||
+    true)
 if [ -n "$unlabelled" ]; then
     echo "check-labels: these tests have none of the labels $kinds:" >&2
     echo "$unlabelled" >&2
