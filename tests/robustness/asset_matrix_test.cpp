@@ -48,6 +48,20 @@ struct FileFormat {
 };
 
 // Offsets chosen where each format keeps its sizes, counts and pointers.
+// Starts the game in dir and lets it fail or play on for PLAY_ON_MS, then ends it with SIGTERM.
+ChildResult play_or_fail(const std::string &dir)
+{
+    Child game(QUILLVEX_BINARY, dir, HEADLESS);
+    // The quit signal is taken over before the joystick lines; one that comes in while the
+    // rest is loaded is answered at the title, so a file that fails still reports.
+    if (game.wait_for_output("Joyerror: \n", 10000)) {
+        // Nothing more comes on standard output: waiting for more is waiting for the end.
+        game.wait_for_output("Joyerror: \nmore", PLAY_ON_MS);
+        game.send_signal(SIGTERM);
+    }
+    return game.finish(20000);
+}
+
 const std::vector<FileFormat> FORMATS = {
     // Signature, IHDR length, width, height, depth and colour type, interlace, the next
     // chunk's length and its data.
@@ -172,15 +186,7 @@ TEST_P(DamagedAsset, EndsWithItsMessageOrPlaysOn)
     else
         write_file(path, damaged(d, read_file(path)));
 
-    Child game(QUILLVEX_BINARY, dir, HEADLESS);
-    // The quit signal is taken over before the joystick lines; one that comes in while the
-    // rest is loaded is answered at the title, so a file that fails still reports.
-    if (game.wait_for_output("Joyerror: \n", 10000)) {
-        // Nothing more comes on standard output: waiting for more is waiting for the end.
-        game.wait_for_output("Joyerror: \nmore", PLAY_ON_MS);
-        game.send_signal(SIGTERM);
-    }
-    ChildResult r = game.finish(20000);
+    ChildResult r = play_or_fail(dir);
 
     ASSERT_FALSE(r.timed_out) << "hung";
     ASSERT_EQ(r.signal, 0) << r.err;
@@ -358,12 +364,7 @@ TEST_P(BallSound, PlaysOrEndsWithItsReason)
 {
     const SoundFile &s = GetParam();
     write_file(dir + "/ball.wav", s.bytes);
-    Child game(QUILLVEX_BINARY, dir, HEADLESS);
-    if (game.wait_for_output("Joyerror: \n", 10000)) {
-        game.wait_for_output("Joyerror: \nmore", PLAY_ON_MS);
-        game.send_signal(SIGTERM);
-    }
-    ChildResult r = game.finish(20000);
+    ChildResult r = play_or_fail(dir);
     ASSERT_FALSE(r.timed_out) << "hung";
     ASSERT_EQ(r.signal, 0) << r.err;
     if (s.reason.empty()) {
