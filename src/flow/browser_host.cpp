@@ -3,28 +3,26 @@
 #include "flow/pacer.h"
 
 struct BrowserHost {
-    uint32_t last;      // when the last frame (or the page's showing) was
-    uint32_t owed_ms;   // time of the attempt not yet run as ticks, under TICK_MS after a frame
-    bool hidden;        // no ticks while the page is hidden
-    uint32_t hidden_at; // when it was hidden
+    uint32_t last;         // when the last frame (or the page's showing) was
+    uint32_t owed_ms;      // time of the attempt not yet run as ticks, under TICK_MS after a frame
+    bool hidden;           // no ticks while the page is hidden
+    uint32_t hidden_at;    // when it was hidden
+    uint32_t stopped_mark; // stopped_ms_total() at the last frame
 };
 
 static BrowserHost host;
 
 void browser_host_start(uint32_t now)
 {
-    host = {now, 0, false, 0};
+    host = {now, 0, false, 0, stopped_ms_total()};
 }
 
-// The ticks this frame runs. A gap longer than STALL_MS was no frame of the page's (a debugger,
-// a machine asleep): as in the native loop it does not count on the clock, and one tick runs.
-static int ticks_due(Game &g, uint32_t elapsed)
+// The ticks this frame runs: as many as the time since the last frame holds, less the stopped
+// time found since (a debugger, a machine asleep, a drain that long), which is off the clock
+// and made up by no tick, as in the native loop.
+static int ticks_due(uint32_t elapsed, uint32_t stopped)
 {
-    if (elapsed > static_cast<uint32_t>(STALL_MS)) {
-        discount_time(g, elapsed - TICK_MS);
-        elapsed = TICK_MS;
-    }
-    host.owed_ms += elapsed;
+    host.owed_ms += elapsed > stopped ? elapsed - stopped : 0;
     int ticks = static_cast<int>(host.owed_ms / TICK_MS);
     host.owed_ms -= static_cast<uint32_t>(ticks) * TICK_MS;
     return ticks;
@@ -36,8 +34,12 @@ StepResult browser_frame(Game &g, uint32_t now)
     host.last = now;
     if (host.hidden)
         return STEP_IDLE;
+    if (g.screen == SCREEN_ATTEMPT)
+        watch_reading(now);
+    uint32_t stopped = stopped_ms_total() - host.stopped_mark;
+    host.stopped_mark = stopped_ms_total();
     if (g.screen == SCREEN_ATTEMPT) {
-        int ticks = ticks_due(g, elapsed);
+        int ticks = ticks_due(elapsed, stopped);
         if (ticks == 0)
             return STEP_IDLE;
         // All but the last of the frame's ticks are left undrawn.
@@ -77,6 +79,6 @@ void browser_shown(Game &g, uint32_t now)
     host.hidden = false;
     // The pause keeps its own time off the clock; an attempt under way is told.
     if (g.screen == SCREEN_ATTEMPT)
-        discount_time(g, now - host.hidden_at);
+        discount_time(g, host.hidden_at, now);
     host.last = now;
 }

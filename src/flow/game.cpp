@@ -96,20 +96,18 @@ void skip_frames(Game &g, int frames)
     g.attempt.frames_to_skip = frames;
 }
 
-void discount_time(Game &g, uint32_t ms)
+void discount_time(Game &g, uint32_t from, uint32_t now)
 {
-    g.attempt.clock_start += ms;
+    g.attempt.clock_start += now - from;
+    watch_from(now);
 }
 
 void host_wait(Game &g, StepResult r)
 {
     switch (r) {
-    case STEP_DREW: {
-        PacerWait wait = pacer_wait();
-        skip_frames(g, wait.frames_to_skip);
-        discount_time(g, wait.stalled_ms);
+    case STEP_DREW:
+        skip_frames(g, pacer_wait());
         break;
-    }
     case STEP_PAUSED:
         clock_sleep(PAUSE_SLEEP_MS);
         break;

@@ -19,10 +19,11 @@ enum Screen {
 
 // The clock and frames of the attempt being played.
 struct Attempt {
-    uint32_t clock_start; // when the 60 seconds began, moved on by the time that does not count
-    uint32_t input_start; // when this tick's input began; the drain and the pause do not count
-    int seconds_left;     // as the right panel shows it; CLOCK_SENTINEL before the first tick
-    int frames_to_skip;   // frames the pacer found late, left undrawn one per tick
+    uint32_t clock_start;  // when the 60 seconds began, moved on by the time that does not count
+    uint32_t input_start;  // when this tick's input began; the drain and the pause do not count
+    uint32_t stopped_seen; // stopped_ms_total() when the clock last left stopped time out
+    int seconds_left;      // as the right panel shows it; CLOCK_SENTINEL before the first tick
+    int frames_to_skip;    // frames the pacer found late, left undrawn one per tick
 };
 
 // The sounds a step started, in order: the tick's, the clock's and the settlement's.
@@ -65,9 +66,9 @@ void start_game(Game &g);
 StepResult game_step(Game &g);
 // The frames that the host found late and that are to be left undrawn.
 void skip_frames(Game &g, int frames);
-// Time that passed without the game running (a stopped process) and must not count on the
-// clock of an attempt; no missed ticks are run for it.
-void discount_time(Game &g, uint32_t ms);
+// The time from `from` to now passed without the game running (a hidden page) and does not
+// count on the clock of an attempt under way; no missed ticks are run for it.
+void discount_time(Game &g, uint32_t from, uint32_t now);
 // The native host's wait after a step: the pacer, the pause's nap or the screen's nap.
 void host_wait(Game &g, StepResult r);
 // Steps and waits until the program is to end; STEP_EXIT or STEP_LEAVE. The entry point.

@@ -21,9 +21,42 @@ void measure_sleep()
 
 struct FramePacer {
     uint32_t deadline;
+    uint32_t stopped_mark; // stopped_ms_total() when the deadline was set
 };
 
 static FramePacer pacer;
+
+struct StallWatch {
+    uint32_t last; // the last watched reading
+    uint32_t stopped_total;
+};
+
+static StallWatch watch;
+
+void watch_reading(uint32_t now)
+{
+    uint32_t stretch = now - watch.last;
+    if (stretch > static_cast<uint32_t>(STALL_MS))
+        watch.stopped_total += stretch;
+    watch.last = now;
+}
+
+uint32_t watched_clock()
+{
+    uint32_t now = clock_now();
+    watch_reading(now);
+    return now;
+}
+
+void watch_from(uint32_t now)
+{
+    watch.last = now;
+}
+
+uint32_t stopped_ms_total()
+{
+    return watch.stopped_total;
+}
 
 #ifdef QUILLVEX_PACER_LOG
 // The log build's record of one attempt.
@@ -70,31 +103,18 @@ static void log_lateness(int)
 
 void pacer_start()
 {
-    pacer.deadline = clock_now() + TICK_MS;
+    pacer.deadline = watched_clock() + TICK_MS;
+    pacer.stopped_mark = stopped_ms_total();
 }
 
 int pacer_remaining()
 {
-    return static_cast<int>(pacer.deadline - clock_now());
+    return static_cast<int>(pacer.deadline - watched_clock());
 }
 
-// A stop of the whole process shows as a deadline missed by more than STALL_MS, found on
-// entry or after the sleep, where a stopped process most likely was.
-static bool stalled(int remaining)
+// Sleeps and spins until the deadline; what is left of the tick then, 0 or late by -r.
+static int wait_for_deadline(int r)
 {
-    return remaining < -STALL_MS;
-}
-
-PacerWait pacer_wait()
-{
-    int r = pacer_remaining();
-    if (r < 0) {
-        log_lateness(r);
-        pacer_start();
-        if (stalled(r))
-            return {0, static_cast<uint32_t>(-r)};
-        return {(8 - r) / TICK_MS, 0};
-    }
     if (r > PACER_SLEEP_MS) {
         clock_sleep(static_cast<uint32_t>(r));
         r = pacer_remaining();
@@ -107,8 +127,19 @@ PacerWait pacer_wait()
     // only the last millisecond is.
     while (r > 0)
         r = pacer_remaining();
+    return r;
+}
+
+// Lateness is rounded to the nearest tick, halves up. Stopped time is no lateness: the clock
+// leaves it out, so no ticks are made up for it either.
+int pacer_wait()
+{
+    int r = pacer_remaining();
+    if (r < 0)
+        log_lateness(r);
+    else
+        r = wait_for_deadline(r);
+    int64_t late = -static_cast<int64_t>(r) - (stopped_ms_total() - pacer.stopped_mark);
     pacer_start();
-    if (stalled(r))
-        return {0, static_cast<uint32_t>(-r)};
-    return {0, 0};
+    return late > 0 ? static_cast<int>((late + TICK_MS / 2) / TICK_MS) : 0;
 }

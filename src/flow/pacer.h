@@ -9,8 +9,8 @@ constexpr int PACER_SLEEP_MS = 20;
 constexpr int PACER_SPIN_MS = 1;
 // A sleep of 1 ms that takes at most this long on average counts as precise.
 constexpr int PRECISE_SLEEP_MS = 2;
-// A tick later than this was not merely slow: the process was stopped (a signal, a laptop's
-// sleep).
+// A stretch between two of the attempt's clock readings longer than this was not play but a
+// stopped process (a signal, a debugger, a laptop's sleep, a drain that long).
 constexpr int STALL_MS = 1000;
 
 // The millisecond clock and the sleep behind the play loop, the pacer and the pause;
@@ -24,19 +24,29 @@ extern bool sleep_is_precise;
 // Times a few 1 ms sleeps and sets sleep_is_precise. Start-up, once.
 void measure_sleep();
 
-// What waiting out a tick found.
-struct PacerWait {
-    int frames_to_skip;  // late by whole ticks: leave that many frames undrawn
-    uint32_t stalled_ms; // late by more than STALL_MS: this long must not count on the clock
-};
+// Stopped time. The attempt reads the clock at fixed places of every tick (its start, the end
+// of its input, its clock) and the pacer at its own (its start, its checks); a stretch of more
+// than STALL_MS between two such readings is stopped time. The watch adds those stretches up;
+// the attempt leaves them off its clock, once, and the pacer and a host make up no ticks for
+// them. Each consumer keeps its own mark of the total.
+// clock_now(), noting the stretch since the last reading if it was stopped time.
+uint32_t watched_clock();
+// A reading taken elsewhere (a browser's animation frame), noted as watched_clock notes its own.
+void watch_reading(uint32_t now);
+// The time up to now is accounted for (an attempt's start, time a host left off the clock): the
+// next stretch is measured from now.
+void watch_from(uint32_t now);
+// All stopped time noted so far, in milliseconds, modulo 2^32.
+uint32_t stopped_ms_total();
 
 // The current tick must end TICK_MS from now. Attempt set-up, pacer_wait, end of the pause.
 void pacer_start();
 // Milliseconds until the deadline, negative when late.
 int pacer_remaining();
-// Waits out the tick and starts the next; lateness up to STALL_MS becomes frames to skip,
-// rounded to the nearest tick; a stall skips nothing and is reported instead. The native loop.
-PacerWait pacer_wait();
+// Waits out the tick and starts the next; returns the frames to skip: the tick's lateness, found
+// on entry or after the sleep, less the stopped time noted since the pacer started, rounded to
+// the nearest tick. The native loop, after a drawn frame.
+int pacer_wait();
 
 // The pacer log build (quillvex-pacerlog) reports on standard error how each attempt held the
 // tick rate; elsewhere these cost nothing.

@@ -20,6 +20,8 @@ void begin_attempt(Game &g)
     pacer_start();
     clear_held_directions();
     g.attempt.clock_start = clock_now();
+    watch_from(g.attempt.clock_start);
+    g.attempt.stopped_seen = stopped_ms_total();
     g.attempt.seconds_left = CLOCK_SENTINEL;
     g.attempt.frames_to_skip = 0;
     log_attempt_begins();
@@ -71,11 +73,21 @@ static void start_sound(Game &g, SoundId id)
     play_sound(id);
 }
 
+// The time the attempt has been played: since clock_start, less the stopped time noted since
+// the last reading, which is left off here, before the clock can show it.
+static uint32_t time_played(Attempt &a)
+{
+    uint32_t now = watched_clock();
+    a.clock_start += stopped_ms_total() - a.stopped_seen;
+    a.stopped_seen = stopped_ms_total();
+    return now - a.clock_start;
+}
+
 // Shows the clock when its value changes; the last ten seconds tick aloud.
 static void update_clock(Game &g)
 {
     Attempt &a = g.attempt;
-    int t = seconds_left_after(clock_now() - a.clock_start);
+    int t = seconds_left_after(time_played(a));
     if (t == a.seconds_left)
         return;
     print_panel(PANEL_RIGHT, "%d", t);
@@ -119,10 +131,15 @@ static TickEnd run_rest_of_tick(Game &g)
     return TICK_DRAWN;
 }
 
-// Reading input (and the pause it may start) does not count against the clock.
+// Reading input (and the pause it may start) does not count against the clock. A drain long
+// enough to be stopped time (a screenshot to a slow card, a debugger's stop) is left off as
+// that instead, so it is left off once and makes up no ticks.
 static void leave_input_time_off_the_clock(Attempt &a)
 {
-    a.clock_start += clock_now() - a.input_start;
+    uint32_t stopped_before = stopped_ms_total();
+    uint32_t now = watched_clock();
+    if (stopped_ms_total() == stopped_before)
+        a.clock_start += now - a.input_start;
 }
 
 static TickEnd quit_level(Game &g)
@@ -139,7 +156,7 @@ TickEnd attempt_tick(Game &g)
         log_attempt_ends(ending(g));
         return settle(g, settle_attempt(g.level, g.lives, a.seconds_left, ball.alive));
     }
-    a.input_start = clock_now();
+    a.input_start = watched_clock();
     PlayRequest request = read_input(g);
     if (request == PLAY_EXIT)
         return TICK_EXIT;
@@ -155,8 +172,8 @@ TickEnd resume_attempt(Game &g, bool quit)
 {
     // Wipes the banner; the next tick gets its full 16 ms instead of counting as late.
     flush_full_screen();
-    pacer_start();
     leave_input_time_off_the_clock(g.attempt);
+    pacer_start();
     if (quit)
         return quit_level(g);
     return run_rest_of_tick(g);

@@ -104,14 +104,36 @@ TEST_F(BrowserHostTest, AHiddenPageRunsNoTicksAndItsTimeDoesNotCount)
     EXPECT_EQ(ticks_run(), before + 1);
 }
 
-TEST_F(BrowserHostTest, AGapOfMoreThanASecondIsAStallOffTheClock)
+// More than a second between frames (a debugger, a machine asleep) or inside a tick's drain (a
+// screenshot to a slow disk) is stopped time: off the clock once, and made up by no tick.
+TEST_F(BrowserHostTest, StoppedTimeIsOffTheClockOnceAndRunsNoTicks)
 {
-    frame_at(16);
-    int before = ticks_run();
-    uint32_t clock_start = game.attempt.clock_start;
-    frame_at(16 + 5000);
-    EXPECT_EQ(ticks_run(), before + 1);
-    EXPECT_EQ(game.attempt.clock_start, clock_start + 5000 - TICK_MS);
+    const struct {
+        const char *name;
+        bool in_drain; // else between two frames
+    } cases[] = {{"between frames", false}, {"in the drain", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        frame_at(16);
+        uint32_t clock_start = game.attempt.clock_start;
+        int reads = 0;
+        scripted.on_read = [&] {
+            // The frame's tick reads the clock as its drain begins and as it ends.
+            if (c.in_drain && ++reads == 2)
+                scripted.ms += 5000;
+        };
+        frame_at(32);
+        scripted.on_read = nullptr;
+        int after_drain = ticks_run();
+        uint32_t t = c.in_drain ? 32 + 5000 + TICK_MS : 32 + 5000;
+        frame_at(t);
+        EXPECT_EQ(ticks_run(), after_drain + (c.in_drain ? 1 : 0));
+        frame_at(t + TICK_MS);
+        EXPECT_EQ(ticks_run(), after_drain + (c.in_drain ? 2 : 1));
+        EXPECT_EQ(game.attempt.clock_start, clock_start + 5000);
+        TearDown();
+    }
 }
 
 TEST_F(BrowserHostTest, ThePauseRunsNoTicksAndResumesWithTheTickThatAskedForIt)

@@ -34,7 +34,7 @@ TEST(FramePacer, LatenessBecomesSkippedFramesRoundedToTheNearestTick)
         scripted.ms = 1000;
         pacer_start();
         scripted.ms = 1000 + TICK_MS + c.late_ms;
-        EXPECT_EQ(pacer_wait().frames_to_skip, c.skipped);
+        EXPECT_EQ(pacer_wait(), c.skipped);
         // Lateness is never carried over: the next tick gets a full 16 ms from now.
         EXPECT_EQ(pacer_remaining(), TICK_MS);
     }
@@ -64,7 +64,7 @@ TEST(FramePacer, SleepsAsFarAsTheSleepIsPreciseThenSpinsToTheDeadline)
         scripted.on_read = [&] {
             last_read = scripted.ms;
         };
-        EXPECT_EQ(pacer_wait().frames_to_skip, 0);
+        EXPECT_EQ(pacer_wait(), 0);
         EXPECT_EQ(scripted.sleeps, c.sleeps);
         EXPECT_GE(last_read, 500u + TICK_MS);
     }
@@ -72,7 +72,7 @@ TEST(FramePacer, SleepsAsFarAsTheSleepIsPreciseThenSpinsToTheDeadline)
     scripted.step = 0;
     pacer_start();
     scripted.ms += TICK_MS + 24;
-    EXPECT_EQ(pacer_wait().frames_to_skip, 2) << "a late tick skips frames without sleeping";
+    EXPECT_EQ(pacer_wait(), 2) << "a late tick skips frames without sleeping";
     EXPECT_TRUE(scripted.sleeps.empty());
     sleep_is_precise = false;
     reset_seam();
@@ -250,7 +250,7 @@ TEST_F(PlayTest, AttemptsSettleIntoLevelLivesAndOutcome)
                 (c.twist == TIME_RUNS_OUT_WHEN_THE_LAST_ROBOT_GOES && game.world.robot_top == 0) ||
                 c.twist == TIME_RUNS_OUT_ON_THE_FIRST_TICK;
             if (due && !jumped) {
-                scripted.ms += LEVEL_SECONDS * 1000;
+                game.attempt.clock_start -= LEVEL_SECONDS * 1000;
                 jumped = true;
             }
         };
@@ -352,7 +352,7 @@ std::vector<Uint8> right_panel_now()
 TEST_F(PlayTest, TheClockShowsTheWholeSecondsLeftAndTicksInTheLastTen)
 {
     const struct {
-        Uint32 late_ms; // added to the clock on tick 1
+        Uint32 late_ms; // played by tick 1
         const char *shown;
         size_t tick_sounds;
     } cases[] = {{0, "60", 0}, {5000, "55", 0}, {50000, "10", 1}, {59000, "1", 1}};
@@ -364,7 +364,7 @@ TEST_F(PlayTest, TheClockShowsTheWholeSecondsLeftAndTicksInTheLastTen)
         watch.at_tick = [&](int tick) {
             if (tick != 1)
                 return;
-            scripted.ms += c.late_ms;
+            game.attempt.clock_start -= c.late_ms;
             push_events({key_down(SDLK_ESCAPE)});
         };
         watch.install();
@@ -374,14 +374,14 @@ TEST_F(PlayTest, TheClockShowsTheWholeSecondsLeftAndTicksInTheLastTen)
     }
 }
 
-// A process stopped for longer than the time left (a suspended laptop, SIGSTOP) settles as a
-// time-out, and the panel never shows a negative clock on the way.
+// An attempt found past its minute settles as a time-out, and the panel never shows a negative
+// clock on the way.
 TEST_F(PlayTest, TheClockNeverShowsLessThanZero)
 {
     TickWatch watch;
     watch.at_tick = [&](int tick) {
         if (tick == 1)
-            scripted.ms += 88000;
+            game.attempt.clock_start -= 88000;
     };
     watch.install();
     EXPECT_EQ(play(1, 9, 37).kind, OUTCOME_LIFE_LOST);
@@ -389,49 +389,117 @@ TEST_F(PlayTest, TheClockNeverShowsLessThanZero)
     EXPECT_EQ(loop_sounds(), std::vector<int>{SOUND_TIMEUP});
 }
 
-// A stop of the whole process (SIGSTOP, a laptop's sleep) shows as a tick more than a second
-// late, found after the pacer's sleep (where a stopped process most likely was) or when the
-// pacer is reached. The gap is left off the clock as the pause is, and no frame is skipped for
-// it; a second or less late is ordinary lateness and counts.
-TEST_F(PlayTest, AStoppedProcessNeitherLosesTimeNorSkipsFrames)
+// Where in a tick a stop of the whole process (SIGSTOP, a debugger, a laptop's sleep, a drain
+// as long) lands; each place reads the clock differently.
+enum StopAt {
+    IN_THE_DRAIN,      // between the tick's first two readings: a screenshot to a slow card
+    AFTER_THE_INPUT,   // in the simulation's step, before the clock's reading
+    IN_THE_DRAW,       // after the clock's reading, before the pacer's
+    IN_THE_PACER_SLEEP // where sleep is precise
+};
+
+struct StopCase {
+    StopAt at;
+    Uint32 stopped_ms;
+    bool counts;  // ordinary lateness: on the clock, unless it was the drain's
+    bool made_up; // the ticks it held up run undrawn
+};
+
+// Plays level 1 without a key until tick 5, stopped on tick 1 (a drain: tick 2) where the case
+// says; how long the attempt's clock has run by tick 5, and the frames that the pacer found to
+// skip after the stop. Every clock shown must be the last one or less.
+struct StoppedRun {
+    int64_t extra_ms;
+    int skipped;
+    bool clock_went_up;
+    OutcomeKind outcome;
+};
+
+StoppedRun play_stopped(const StopCase *c)
 {
-    const struct {
-        bool in_sleep; // else during tick 1, after its clock was shown
-        Uint32 stopped_ms;
-        const char *shown; // on tick 3
-    } cases[] = {{true, 5000, "60"},         {true, 88000, "60"}, {true, STALL_MS + 2, "60"},
-                 {true, STALL_MS - 1, "59"}, {false, 5000, "60"}, {false, 88000, "60"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.stopped_ms << (c.in_sleep ? " in sleep" : ""));
-        use_scripted_clock();
-        sleep_is_precise = true;
-        bool stopped = false;
-        scripted.on_sleep = [&] {
-            if (c.in_sleep && !stopped)
-                scripted.ms += c.stopped_ms;
-            stopped = true;
-        };
-        int skipped = -1;
-        TickWatch watch;
-        watch.at_tick = [&](int tick) {
-            if (tick == 1 && !c.in_sleep)
-                scripted.on_read = [&] {
-                    // The clock's reading is past: the stop comes before the frame is drawn.
-                    scripted.ms += c.stopped_ms;
-                    watch.install();
-                };
-            if (tick == 2)
-                skipped = game.attempt.frames_to_skip;
-            if (tick == 3)
-                push_events({key_down(SDLK_ESCAPE)});
-        };
-        watch.install();
-        EXPECT_EQ(play(1, 9, 37).kind, OUTCOME_TITLE);
-        EXPECT_EQ(watch.ticks, 3);
-        EXPECT_EQ(right_panel_now(), right_panel_showing(c.shown));
-        EXPECT_EQ(skipped, 0);
-    }
+    use_scripted_clock();
+    sleep_is_precise = true;
+    StoppedRun run{0, 0, false, OUTCOME_TITLE};
+    bool stopped = false;
+    auto stop = [&] {
+        if (c && !stopped)
+            scripted.ms += c->stopped_ms;
+        stopped = true;
+    };
+    scripted.on_sleep = [&] {
+        if (c && c->at == IN_THE_PACER_SLEEP)
+            stop();
+    };
+    int shown = CLOCK_SENTINEL;
+    TickWatch watch;
+    watch.at_tick = [&](int tick) {
+        if (c && tick == 1 && c->at == AFTER_THE_INPUT)
+            stop();
+        if (c && tick == 1 && c->at == IN_THE_DRAW)
+            scripted.on_read = [&] {
+                stop();
+                watch.install();
+            };
+        if (c && tick == 1 && c->at == IN_THE_DRAIN)
+            scripted.on_read = [&] {
+                // The reading that ends the next tick's drain follows its first by one step.
+                if (scripted.ms == game.attempt.input_start + scripted.step)
+                    stop();
+                watch.on_read();
+            };
+        // The pacer after the stop's tick sets the frames to skip from the next tick on.
+        if (c && tick == (c->at == IN_THE_DRAIN ? 3 : 2))
+            run.skipped = game.attempt.frames_to_skip;
+        if (tick == 5) {
+            run.extra_ms = static_cast<int64_t>(scripted.ms - game.attempt.clock_start);
+            push_events({key_down(SDLK_ESCAPE)});
+        }
+        run.clock_went_up = run.clock_went_up || game.attempt.seconds_left > shown;
+        shown = game.attempt.seconds_left;
+    };
+    watch.install();
+    game.level = 1;
+    game.lives = 9;
+    init_genrand(game.world.random, 37);
+    run.outcome = run_attempt().outcome.kind;
     sleep_is_precise = false;
+    return run;
+}
+
+// A stretch of more than STALL_MS between two of the tick's clock readings is stopped time: off
+// the clock once, wherever in the tick it lands, and no ticks are made up for it. Anything
+// shorter is ordinary lateness: it counts and its ticks run undrawn, except that the drain's
+// time never counts.
+TEST_F(PlayTest, AStoppedProcessIsOffTheClockOnceAndMakesUpNoTicks)
+{
+    const StopCase cases[] = {
+        {IN_THE_DRAIN, 1500, false, false},        {IN_THE_DRAIN, 5000, false, false},
+        {IN_THE_DRAIN, 900, false, true},          {AFTER_THE_INPUT, 5000, false, false},
+        {AFTER_THE_INPUT, 88000, false, false},    {AFTER_THE_INPUT, 950, true, true},
+        {IN_THE_DRAW, 5000, false, false},         {IN_THE_DRAW, STALL_MS + 2, false, false},
+        {IN_THE_DRAW, STALL_MS - 20, true, true},  {IN_THE_PACER_SLEEP, 5000, false, false},
+        {IN_THE_PACER_SLEEP, 88000, false, false}, {IN_THE_PACER_SLEEP, 900, true, true},
+    };
+    const StoppedRun plain = play_stopped(nullptr);
+    ASSERT_EQ(plain.outcome, OUTCOME_TITLE);
+    for (const StopCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "stop " << c.at << " of " << c.stopped_ms << " ms");
+        StoppedRun run = play_stopped(&c);
+        EXPECT_EQ(run.outcome, OUTCOME_TITLE) << "the attempt went on to the Escape of tick 5";
+        EXPECT_FALSE(run.clock_went_up);
+        // Ticks run undrawn read the clock fewer times than drawn ones: a few ms either way.
+        int64_t extra = run.extra_ms - plain.extra_ms;
+        int64_t expected = c.counts ? c.stopped_ms : 0;
+        EXPECT_LE(extra, expected + 4 * TICK_MS);
+        EXPECT_GE(extra, expected - 4 * TICK_MS);
+        int held_up_ticks = static_cast<int>(c.stopped_ms) / TICK_MS;
+        if (c.made_up) {
+            EXPECT_GE(run.skipped, held_up_ticks - 1);
+            EXPECT_LE(run.skipped, held_up_ticks + 2);
+        } else {
+            EXPECT_EQ(run.skipped, 0);
+        }
+    }
 }
 
 TEST_F(PlayTest, LateFramesAreMadeUpBySkippingDrawsNotTicks)
