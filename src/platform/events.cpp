@@ -28,5 +28,8 @@ int poll_event(SDL_Event *event)
         if (queue_event(&quit))
             quit_signalled = 0;
     }
-    return SDL_PollEvent(event);
+    while (SDL_PollEvent(event))
+        if (!absorb_event(*event))
+            return 1;
+    return 0;
 }

@@ -10,5 +10,6 @@ union SDL_Event;
 // left at its default. Start-up, before SDL starts.
 void catch_quit_signals();
 // SDL_PollEvent, with a quit event queued first when a signal has come in since the last
-// call. The message screens, read_input and the pause.
+// call, passing over the events the backend absorbs. The message screens, read_input and the
+// pause.
 int poll_event(SDL_Event *event);

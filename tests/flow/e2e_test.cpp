@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -37,6 +38,28 @@ const std::string START_LINES = "Joy inicializado: \nJoyerror: \n";
 void pause_ms(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// What a shell command printed on its first line.
+std::string first_line_of(const std::string &command)
+{
+    std::string line;
+    FILE *out = popen(command.c_str(), "r");
+    if (!out)
+        return line;
+    for (int c = fgetc(out); c != EOF && c != '\n'; c = fgetc(out))
+        line += static_cast<char>(c);
+    pclose(out);
+    return line;
+}
+
+// True while the process runs: there, and not a zombie waiting to be reaped.
+bool running(pid_t pid)
+{
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    size_t close_paren = stat.rfind(')');
+    return close_paren != std::string::npos && close_paren + 2 < stat.size() &&
+           stat[close_paren + 2] != 'Z';
 }
 
 int banner_mismatches(const ScreenImage &img, const std::string &text)
@@ -118,6 +141,35 @@ class GameOnScreen : public testing::Test {
         if (system(command.c_str()) == 0)
             load_xwd(path, img);
         return img;
+    }
+
+    // Holds a key down for ms, as a player would, the X server repeating it meanwhile.
+    void hold(const std::string &key, int ms)
+    {
+        std::string command = "DISPLAY=" + x.display() + " xdotool keydown " + key + " sleep " +
+                              std::to_string(ms / 1000.0) + " keyup " + key;
+        ASSERT_EQ(system(command.c_str()), 0) << command;
+    }
+
+    void xdotool(const std::string &args)
+    {
+        std::string command = "DISPLAY=" + x.display() + " xdotool " + args + " >/dev/null";
+        ASSERT_EQ(system(command.c_str()), 0) << command;
+    }
+
+    // The X window of that name, waited for up to 5 s; empty if none appeared.
+    std::string window_named(const std::string &name)
+    {
+        std::string command =
+            "DISPLAY=" + x.display() + " xdotool search --name '^" + name + "$' | head -n 1";
+        for (int tries = 0; tries < 100; ++tries) {
+            std::string id = first_line_of(command);
+            if (!id.empty())
+                return id;
+            pause_ms(50);
+        }
+        ADD_FAILURE() << "no window named " << name << " appeared in 5 s";
+        return "";
     }
 
     // Dumps the X screen until it satisfies the test or time runs out; the last dump.
@@ -229,6 +281,69 @@ TEST_F(GameOnScreen, LeavingHandsOverToTheMenuProgram)
     EXPECT_EQ(read_file(record), menu_dir + "\n" + menu_dir + "/gp2xmenu\n0\n");
     unlink(record.c_str());
     unlink((menu_dir + "/gp2xmenu").c_str());
+}
+
+bool is_level_1(const ScreenImage &img)
+{
+    return panel_mismatches(img, LEFT_PANEL_X, "LEVEL 1") == 0;
+}
+
+// A player holding a key gets what one press gives, however long the X server repeats it:
+// one screenshot, one pause, one quit of the level.
+TEST_F(GameOnScreen, AHeldKeyActsOnce)
+{
+    start(QUILLVEX_BINARY);
+    ASSERT_TRUE(is_title(wait_for_screen(is_title, 5000)));
+    press("Return");
+    ASSERT_TRUE(is_level_1(wait_for_screen(is_level_1, 3000)));
+
+    hold("F2", 2500);
+    pause_ms(500);
+    EXPECT_EQ(screenshots_in(folder).size(), 1u) << "F2 held for 2.5 s";
+
+    hold("space", 2500);
+    pause_ms(500);
+    EXPECT_TRUE(pause_banner_shown(grab())) << "Space held for 2.5 s must leave the game paused";
+
+    hold("Escape", 2500);
+    pause_ms(500);
+    EXPECT_TRUE(is_title(grab())) << "Escape held in the pause must land on the title";
+    EXPECT_TRUE(running(game->pid())) << "and stay there, not leave the game";
+    press("Escape");
+    ChildResult result = game->finish(5000);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, "");
+}
+
+// Another window taking the focus (SDL 2 frees a full-screen window's surface then) and a
+// resize and back leave the picture whole and the game's drawing reaching the screen.
+TEST_F(GameOnScreen, ThePictureSurvivesAnotherWindowAndAResize)
+{
+    start(QUILLVEX_BINARY);
+    ASSERT_TRUE(is_title(wait_for_screen(is_title, 5000)));
+    std::string game_window = window_named("Quillvex");
+    ASSERT_FALSE(game_window.empty());
+
+    Child other("/usr/bin/xlogo", folder, {"DISPLAY=" + x.display()},
+                {"-geometry", "300x300+170+90"});
+    std::string other_window = window_named("xlogo");
+    ASSERT_FALSE(other_window.empty());
+    xdotool("windowfocus " + other_window);
+    pause_ms(300);
+    other.finish(2000);
+    xdotool("windowfocus " + game_window);
+    EXPECT_TRUE(is_title(wait_for_screen(is_title, 3000)))
+        << "the title must be whole again after the other window left";
+
+    xdotool("windowsize " + game_window + " 600 400");
+    pause_ms(300);
+    xdotool("windowsize " + game_window + " 640 480");
+    EXPECT_TRUE(is_title(wait_for_screen(is_title, 3000)))
+        << "the title must be whole again after a resize and back";
+
+    press("Return");
+    EXPECT_TRUE(is_level_1(wait_for_screen(is_level_1, 3000)))
+        << "the level's frames must reach the screen";
 }
 
 } // namespace

@@ -22,6 +22,10 @@ const char *display_caption();
 void present_rects(SDL_Surface *display, int count, SDL_Rect *rects);
 // Shows the whole display: SDL_UpdateRect of 0, 0, 0, 0.
 void present_all(SDL_Surface *display);
+// True for an event that only the backend wants, which the game must not see: on SDL 2 a held
+// key's repeated key-downs (SDL 1.2 sends one per press) and the window's own events, after
+// repainting the window where it needs it. Nothing on SDL 1.2, which repaints by itself.
+bool absorb_event(const SDL_Event &event);
 // Makes pixel value key transparent and the picture run-length encoded, as SDL 1.2's
 // SDL_SRCCOLORKEY | SDL_RLEACCEL do. False with SDL's error set.
 bool set_color_key(SDL_Surface *picture, Uint32 key);

@@ -45,6 +45,11 @@ void present_all(SDL_Surface *display)
     SDL_UpdateRect(display, 0, 0, 0, 0);
 }
 
+bool absorb_event(const SDL_Event &)
+{
+    return false;
+}
+
 bool set_color_key(SDL_Surface *picture, Uint32 key)
 {
     return SDL_SetColorKey(picture, SDL_SRCCOLORKEY | SDL_RLEACCEL, key) == 0;

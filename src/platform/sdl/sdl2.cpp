@@ -6,13 +6,13 @@
 const int SDL_BACKEND = 2;
 
 static SDL_Window *window;
-// What the game draws on: the window's own surface, or, where full screen could not be had at
-// the game's size (SDL 2 keeps the desktop's mode when it has none nearer), a surface of that
-// size that presenting copies to the middle of the window, as SDL 1.2 centres its screen.
-static SDL_Surface *display_surface;
-static SDL_Surface *window_surface;
-static int offset_x;
-static int offset_y;
+// What the game draws on: a surface of its own in the window's format. Presenting copies it to
+// the middle of the window's surface, which SDL frees and makes anew whenever the window
+// changes (a resize, another window taking the focus from a full-screen one), so the window's
+// surface is fetched for every present and a new one is painted whole. The game's surface also
+// keeps what was drawn straight onto the screen (the banners), for repainting.
+static SDL_Surface *game_surface;
+static bool repaint_due; // the window's surface may not show the whole picture
 
 bool start_sdl()
 {
@@ -41,23 +41,17 @@ SDL_Surface *open_display(int width, int height, const char *caption)
                               height, WINDOW_FLAGS);
     if (!window)
         return nullptr;
-    window_surface = SDL_GetWindowSurface(window);
-    if (!window_surface)
+    SDL_Surface *shown = SDL_GetWindowSurface(window);
+    if (!shown)
         return nullptr;
-    display_surface = window_surface;
-    if (window_surface->w != width || window_surface->h != height) {
-        const SDL_PixelFormat *f = window_surface->format;
-        display_surface = SDL_CreateRGBSurface(0, width, height, f->BitsPerPixel, f->Rmask,
-                                               f->Gmask, f->Bmask, f->Amask);
-        if (!display_surface)
-            return nullptr;
-        offset_x = (window_surface->w - width) / 2;
-        offset_y = (window_surface->h - height) / 2;
-        SDL_FillRect(window_surface, nullptr, SDL_MapRGB(f, 0, 0, 0));
-        SDL_UpdateWindowSurface(window);
-    }
+    const SDL_PixelFormat *f = shown->format;
+    game_surface = SDL_CreateRGBSurface(0, width, height, f->BitsPerPixel, f->Rmask, f->Gmask,
+                                        f->Bmask, f->Amask);
+    if (!game_surface)
+        return nullptr;
+    repaint_due = true;
     SDL_ShowCursor(SDL_DISABLE);
-    return display_surface;
+    return game_surface;
 }
 
 const char *display_caption()
@@ -65,35 +59,77 @@ const char *display_caption()
     return window ? SDL_GetWindowTitle(window) : "";
 }
 
-// Copies a rectangle of the game's surface to the window's, where they differ; the
-// rectangle on the window.
-static SDL_Rect to_window(const SDL_Rect &r)
+// Where the game's picture lies on the window's surface: in its middle, as SDL 1.2 centres a
+// screen it could not give the size asked for (SDL 2 keeps the desktop's mode when it has no
+// nearer one, and the dummy driver's window is 1024x768).
+static SDL_Rect on_window(const SDL_Surface *shown, const SDL_Rect &r)
 {
-    SDL_Rect on_window = {r.x + offset_x, r.y + offset_y, r.w, r.h};
-    SDL_BlitSurface(display_surface, &r, window_surface, &on_window);
-    return on_window;
+    SDL_Rect placed = {r.x + (shown->w - game_surface->w) / 2,
+                       r.y + (shown->h - game_surface->h) / 2, r.w, r.h};
+    return placed;
+}
+
+// The whole window: black around the game's picture.
+static void repaint(SDL_Surface *shown)
+{
+    SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+    SDL_Rect all = {0, 0, game_surface->w, game_surface->h};
+    SDL_Rect placed = on_window(shown, all);
+    SDL_BlitSurface(game_surface, &all, shown, &placed);
+    repaint_due = SDL_UpdateWindowSurface(window) != 0;
 }
 
 void present_rects(SDL_Surface *, int count, SDL_Rect *rects)
 {
-    if (display_surface == window_surface) {
-        SDL_UpdateWindowSurfaceRects(window, rects, count);
+    SDL_Surface *shown = SDL_GetWindowSurface(window);
+    if (!shown)
+        return;
+    if (repaint_due) {
+        repaint(shown);
         return;
     }
-    static SDL_Rect moved[64];
+    static SDL_Rect placed[64];
     for (int first = 0; first < count; first += 64) {
         int n = count - first < 64 ? count - first : 64;
-        for (int k = 0; k < n; ++k)
-            moved[k] = to_window(rects[first + k]);
-        SDL_UpdateWindowSurfaceRects(window, moved, n);
+        for (int k = 0; k < n; ++k) {
+            SDL_Rect r = rects[first + k];
+            placed[k] = on_window(shown, r);
+            SDL_BlitSurface(game_surface, &r, shown, &placed[k]);
+        }
+        // A window surface freed since it was fetched refuses; the next present paints anew.
+        if (SDL_UpdateWindowSurfaceRects(window, placed, n) != 0)
+            repaint_due = true;
     }
 }
 
 void present_all(SDL_Surface *)
 {
-    if (display_surface != window_surface)
-        to_window({0, 0, display_surface->w, display_surface->h});
-    SDL_UpdateWindowSurface(window);
+    SDL_Surface *shown = SDL_GetWindowSurface(window);
+    if (shown)
+        repaint(shown);
+}
+
+// SDL 2 repeats a held key as more key-downs; SDL 1.2 sends one per press, key repeat being off.
+// A window shown again, uncovered or resized needs its whole picture painted again.
+bool absorb_event(const SDL_Event &event)
+{
+    if (event.type == SDL_KEYDOWN)
+        return event.key.repeat != 0;
+    if (event.type != SDL_WINDOWEVENT)
+        return false;
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        present_all(game_surface);
+        break;
+    default:
+        break;
+    }
+    return true;
 }
 
 bool set_color_key(SDL_Surface *picture, Uint32 key)
@@ -103,7 +139,7 @@ bool set_color_key(SDL_Surface *picture, Uint32 key)
 
 SDL_Surface *to_display_format(SDL_Surface *picture)
 {
-    return SDL_ConvertSurface(picture, display_surface->format, 0);
+    return SDL_ConvertSurface(picture, game_surface->format, 0);
 }
 
 SDL_Color opaque_color(Uint8 r, Uint8 g, Uint8 b)
