@@ -117,13 +117,14 @@ class GameOnScreen : public testing::Test {
         remove_tree(folder);
     }
 
-    void start(const std::string &binary)
+    void start(const std::string &binary, const std::vector<std::string> &more_env = {})
     {
         // Under the sanitizers the project's suppressions hold, even when ctest runs alone.
-        game.reset(new Child(
-            binary, folder,
-            {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-             "LSAN_OPTIONS=print_suppressions=0:suppressions=" QUILLVEX_LSAN_SUPPRESSIONS}));
+        std::vector<std::string> env = {
+            "DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+            "LSAN_OPTIONS=print_suppressions=0:suppressions=" QUILLVEX_LSAN_SUPPRESSIONS};
+        env.insert(env.end(), more_env.begin(), more_env.end());
+        game.reset(new Child(binary, folder, env));
         ASSERT_TRUE(game->wait_for_output("Joy inicializado: ", 10000));
     }
 
@@ -344,6 +345,56 @@ TEST_F(GameOnScreen, ThePictureSurvivesAnotherWindowAndAResize)
     press("Return");
     EXPECT_TRUE(is_level_1(wait_for_screen(is_level_1, 3000)))
         << "the level's frames must reach the screen";
+}
+
+// A screenshot whose file takes 1.5 s to open, early in level 1, is time off the clock, once:
+// the attempt plays on and the clock counts down from where it was, without a jump.
+TEST_F(GameOnScreen, ASlowScreenshotCostsNoTimeAndNoLife)
+{
+    // Under an emulator the library goes to the game, not to the emulator itself.
+    std::string preload = emulator_command().empty() ? "LD_PRELOAD=" : "QEMU_SET_ENV=LD_PRELOAD=";
+    const char *asan = getenv("ASAN_OPTIONS");
+    // Seed 37: with no key held the ball outlives the minute.
+    start(QUILLVEX_BINARY,
+          {preload + QUILLVEX_SLOW_SCREENSHOT, "QUILLVEX_SLOW_BMP_MS=1500",
+           "QUILLVEX_FIXED_TIME=37",
+           "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"});
+    ASSERT_TRUE(is_title(wait_for_screen(is_title, 5000)));
+    using Clock = std::chrono::steady_clock;
+    auto pressed = Clock::now();
+    press("Return");
+    ASSERT_EQ(clock_shown(wait_for_screen(
+                  [](const ScreenImage &img) { return is_level_1(img) && clock_shown(img) == 60; },
+                  3000)),
+              60);
+    auto seen = Clock::now();
+    pause_ms(300);
+    press("F2");
+    int shown = 60;
+    bool went_up = false;
+    Clock::time_point grab_began, grab_ended;
+    while (Clock::now() < seen + std::chrono::milliseconds(4000)) {
+        grab_began = Clock::now();
+        ScreenImage img = grab();
+        grab_ended = Clock::now();
+        int now = clock_shown(img);
+        ASSERT_TRUE(is_level_1(img) && now > 0) << "the attempt ended, its clock at " << now;
+        went_up = went_up || now > shown;
+        shown = now;
+        pause_ms(100);
+    }
+    EXPECT_FALSE(went_up) << "the clock went back up";
+    // The level began between the Return and the first sight of it; of the time since, the
+    // 1.5 s of the screenshot's drain do not count. A fifth of a second either way for the
+    // moments the screen was read.
+    auto played_ms = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count() - 1500;
+    };
+    int least = 60 - static_cast<int>((played_ms(pressed, grab_ended) + 200) / 1000);
+    int most = 60 - static_cast<int>((played_ms(seen, grab_began) - 200) / 1000);
+    EXPECT_GE(shown, least);
+    EXPECT_LE(shown, most);
+    EXPECT_EQ(screenshots_in(folder).size(), 1u);
 }
 
 } // namespace

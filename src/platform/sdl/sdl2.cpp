@@ -35,25 +35,6 @@ static const Uint32 WINDOW_FLAGS = 0;
 static const Uint32 WINDOW_FLAGS = SDL_WINDOW_FULLSCREEN;
 #endif
 
-SDL_Surface *open_display(int width, int height, const char *caption)
-{
-    window = SDL_CreateWindow(caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                              height, WINDOW_FLAGS);
-    if (!window)
-        return nullptr;
-    SDL_Surface *shown = SDL_GetWindowSurface(window);
-    if (!shown)
-        return nullptr;
-    const SDL_PixelFormat *f = shown->format;
-    game_surface = SDL_CreateRGBSurface(0, width, height, f->BitsPerPixel, f->Rmask, f->Gmask,
-                                        f->Bmask, f->Amask);
-    if (!game_surface)
-        return nullptr;
-    repaint_due = true;
-    SDL_ShowCursor(SDL_DISABLE);
-    return game_surface;
-}
-
 const char *display_caption()
 {
     return window ? SDL_GetWindowTitle(window) : "";
@@ -72,11 +53,48 @@ static SDL_Rect on_window(const SDL_Surface *shown, const SDL_Rect &r)
 // The whole window: black around the game's picture.
 static void repaint(SDL_Surface *shown)
 {
-    SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+    if (shown->w != game_surface->w || shown->h != game_surface->h)
+        SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
     SDL_Rect all = {0, 0, game_surface->w, game_surface->h};
     SDL_Rect placed = on_window(shown, all);
     SDL_BlitSurface(game_surface, &all, shown, &placed);
     repaint_due = SDL_UpdateWindowSurface(window) != 0;
+}
+
+SDL_Surface *open_display(int width, int height, const char *caption)
+{
+    window = SDL_CreateWindow(caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                              height, WINDOW_FLAGS);
+    if (!window)
+        return nullptr;
+    SDL_Surface *shown = SDL_GetWindowSurface(window);
+    if (!shown)
+        return nullptr;
+    const SDL_PixelFormat *f = shown->format;
+    game_surface = SDL_CreateRGBSurface(0, width, height, f->BitsPerPixel, f->Rmask, f->Gmask,
+                                        f->Bmask, f->Amask);
+    if (!game_surface)
+        return nullptr;
+    SDL_ShowCursor(SDL_DISABLE);
+    repaint(shown);
+    return game_surface;
+}
+
+// Copies a rectangle of the game's picture to the window's surface; the rectangle there.
+static SDL_Rect copy_rect(SDL_Surface *shown, const SDL_Rect &r)
+{
+    SDL_Rect from = r;
+    SDL_Rect to = on_window(shown, r);
+    SDL_Rect placed = to;
+    SDL_BlitSurface(game_surface, &from, shown, &to);
+    return placed;
+}
+
+// A window surface freed since it was fetched refuses; the next present paints anew.
+static void update_rects(const SDL_Rect *rects, int count)
+{
+    if (SDL_UpdateWindowSurfaceRects(window, rects, count) != 0)
+        repaint_due = true;
 }
 
 void present_rects(SDL_Surface *, int count, SDL_Rect *rects)
@@ -88,17 +106,18 @@ void present_rects(SDL_Surface *, int count, SDL_Rect *rects)
         repaint(shown);
         return;
     }
+    if (shown->w == game_surface->w && shown->h == game_surface->h) {
+        for (int k = 0; k < count; ++k)
+            copy_rect(shown, rects[k]);
+        update_rects(rects, count);
+        return;
+    }
     static SDL_Rect placed[64];
     for (int first = 0; first < count; first += 64) {
         int n = count - first < 64 ? count - first : 64;
-        for (int k = 0; k < n; ++k) {
-            SDL_Rect r = rects[first + k];
-            placed[k] = on_window(shown, r);
-            SDL_BlitSurface(game_surface, &r, shown, &placed[k]);
-        }
-        // A window surface freed since it was fetched refuses; the next present paints anew.
-        if (SDL_UpdateWindowSurfaceRects(window, placed, n) != 0)
-            repaint_due = true;
+        for (int k = 0; k < n; ++k)
+            placed[k] = copy_rect(shown, rects[first + k]);
+        update_rects(placed, n);
     }
 }
 
