@@ -35,6 +35,8 @@ unzip -q "$zip" -d "$work"
 while read -r f; do
     [ -s "$work/quillvex/$f" ] || fail "$f is empty"
 done < "$names"
+awk '!/\r$/ { bare = 1 } END { exit bare }' "$work/quillvex/README.txt" ||
+    fail "README.txt has lines without Windows' line endings"
 grep -q 'SIL OPEN FONT LICENSE' "$work/quillvex/licences/font-bebas-neue.txt" ||
     fail "the font's licence is not its own"
 
