@@ -13,7 +13,7 @@ build=$top/build-win64
 jobs=$(nproc)
 if [ "$jobs" -gt 6 ]; then jobs=6; fi
 
-"$top/scripts/setup.sh" xvfb xdotool imagemagick unzip
+"$top/scripts/setup.sh" xvfb xdotool x11-xserver-utils imagemagick unzip
 [ -x "$native/run/quillvex" ] || { echo "win64-suite: no native game in $native/run" >&2; exit 1; }
 started=$(date +%s)
 prefix=$("$top/scripts/win64-libs.sh")

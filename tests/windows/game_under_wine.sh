@@ -3,11 +3,13 @@
 # presses, next to the native game on the SDL 2 backend playing the same script:
 #   game_under_wine.sh ZIP NATIVE_RUN_FOLDER WINE-COMMAND...
 # (the wine command's words without spaces, as cmake/win64-mingw.cmake makes them).
-# The script: the title; Space, F2 and Right held, in one go, so that the screenshot is of
-# level 1's first tick, before anything random moves; the pause; resume, Escape to the title,
-# Escape to leave. The title screens and the screenshots must be the same pixels and bytes as
-# the native game's; the ball must have rolled right, as steered; the pause banner must show;
-# leaving must end with status 0. Then closing the window (wine's taskkill, as the close
+# The script, with the X server repeating a held key after 0.1 s, 50 times a second: the title;
+# Space, then F2 and Right held, in one go, so that the screenshot is of level 1's first tick,
+# before anything random moves; Space held (the pause); Escape held (to the title, where the
+# game must stay); Escape to leave. The title screens and the screenshots must be the same
+# pixels and bytes as the native game's, and a held key must act once: one screenshot, the
+# game paused, the title; the ball must have rolled right, as steered; leaving must end with
+# status 0. Then closing the window (wine's taskkill, as the close
 # button) must end the game with status 0, and a missing font must end it with status 1 and
 # the native game's message on standard error, and in a message box when it has no console.
 set -eu
@@ -95,18 +97,23 @@ play() {
     folder=$2
     shift 2
     start_xvfb
+    xset r rate 100 50
     start_game "$name" "$folder" "$@"
     sleep 1.5
     dump "$name-title"
-    xdotool key --delay 0 space F2 keydown Right
+    xdotool key --delay 0 space keydown F2 keydown Right
     sleep 0.8
-    xdotool keyup Right key space
+    xdotool keyup F2 keyup Right keydown space
     sleep 0.8
-    dump "$name-paused"
-    xdotool key space
+    xdotool keyup space
     sleep 0.3
-    xdotool key Escape
+    dump "$name-paused"
+    xdotool keydown Escape
+    sleep 0.8
+    xdotool keyup Escape
     sleep 0.5
+    dump "$name-back"
+    kill -0 "$game_pid" 2>/dev/null || fail "$name left the game on a held Escape"
     xdotool key Escape
     end_game
     echo "$status" > "$work/$name.status"
@@ -139,7 +146,11 @@ done
 differ=$(compare -metric AE "$work/wine-panel.png" "$work/native-panel.png" null: 2>&1 || true)
 [ "$differ" = 0 ] || fail "the level panel differs from the native game's in $differ pixels"
 [ "$(colour_count wine-title "$PAUSE_INK")" = 0 ] || fail "the title shows the pause's ink"
-[ "$(colour_count wine-paused "$PAUSE_INK")" -gt 500 ] || fail "no pause banner"
+for side in wine native; do
+    [ "$(colour_count $side-paused "$PAUSE_INK")" -gt 500 ] || fail "$side: no pause banner"
+    differ=$(compare -metric AE "$work/$side-back.png" "$work/$side-title.png" null: 2>&1 || true)
+    [ "$differ" = 0 ] || fail "$side: a held Escape in the pause did not land on the title"
+done
 # Steering: the ball starts rolling left; Right, held from the first tick, turns it round.
 read -r x0 y0 <<EOF_BALL
 $(ball_at "$work/wine.bmp")

@@ -289,6 +289,30 @@ async function main() {
     report(bmp !== null && same > 0.98 * 640 * 480, 'F2 downloads a BMP of the frame',
         bmpFile ? `${bmpFile}: ${bmp ? `640x480, ${(100 * same / (640 * 480)).toFixed(2)}% of its pixels as on the canvas` : 'not a 640x480 BMP'}` : 'no download');
 
+    // A held key acts once, however often the browser repeats it: one download for F2, the
+    // pause stays for Space, and Escape held in the pause lands on the title and stays there.
+    const holdKey = async (key) => {
+        for (let k = 0; k < 40; k++) {
+            await page.keyboard.down(key);
+            await sleep(50);
+        }
+        await page.keyboard.up(key);
+        await sleep(400);
+    };
+    const bmpCount = () => fs.readdirSync(downloads).filter((f) => f.endsWith('.bmp')).length;
+    const shotsBefore = bmpCount();
+    await holdKey('F2');
+    const heldShots = bmpCount() - shotsBefore;
+    await holdKey('Space');
+    const heldPause = await state(page);
+    await holdKey('Escape');
+    const heldQuit = await state(page);
+    const stillOn = await page.evaluate(() => document.getElementById('status').textContent);
+    report(heldShots === 1 && heldPause.blue > 100 && heldQuit.red > 200 && !/ended/.test(stillOn),
+        'a held key acts once',
+        `F2 held 2 s: ${heldShots} downloads; Space held: ${heldPause.blue} pause banner pixels; ` +
+        `Escape held in the pause: ${heldQuit.red} title pixels, the page says "${stillOn}"`);
+
     // The same robots again, and half a second of play before the pause.
     await harvestKeys(page);
     await page.goto(pageUrl);
