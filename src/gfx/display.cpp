@@ -38,6 +38,19 @@ static const int SCREENSHOT_NAME_TRIES = 16;
 
 static const SDL_Rect WHOLE_SCREEN = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
 
+// The pictures fill the maze's 24-pixel cells. One larger than the screen could never be seen
+// whole on it, and every pixel costs memory and start-up time before the title (the search for
+// an unused colour sorts them all): a 30000-pixel square, 109 KB as a PNG, took a minute and
+// 8.8 GB. The size is read from the file's header, before the decoder makes a surface of it.
+static const unsigned long PICTURE_MAX_WIDTH = SCREEN_WIDTH;
+static const unsigned long PICTURE_MAX_HEIGHT = SCREEN_HEIGHT;
+static const unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// The signature, then the header chunk's length and tag, then the width and the height.
+static const size_t PNG_SIZE_END = 24;
+static const size_t PNG_HEADER_TAG = 12;
+static const size_t PNG_WIDTH = 16;
+static const size_t PNG_HEIGHT = 20;
+
 static Uint32 background_pixel()
 {
     return SDL_MapRGB(screen->format, BACKGROUND_COLOR.r, BACKGROUND_COLOR.g, BACKGROUND_COLOR.b);
@@ -69,13 +82,15 @@ static int compare_pixels(const void *a, const void *b)
 // copy on x86 moves it 8 bytes at a time; a colour key that no pixel of the picture has makes
 // every pixel opaque, so what is drawn stays the same. Left unkeyed when every value is in
 // use (possible only with a palette).
-static void key_with_unused_pixel(SDL_Surface *picture)
+static void key_with_unused_pixel(SDL_Surface *picture, const char *file_name)
 {
     int count = picture->w * picture->h;
     int bytes = picture->format->BytesPerPixel;
     Uint32 *values = static_cast<Uint32 *>(malloc(sizeof(Uint32) * (count > 0 ? count : 1)));
-    if (!values || SDL_LockSurface(picture) < 0)
-        fatal("Could not read image: %s", SDL_GetError());
+    if (!values)
+        fatal("Could not read image %s: out of memory for its %d pixels", file_name, count);
+    if (SDL_LockSurface(picture) < 0)
+        fatal("Could not read image %s: %s", file_name, SDL_GetError());
     for (int y = 0; y < picture->h; ++y) {
         const Uint8 *row = static_cast<const Uint8 *>(picture->pixels) + y * picture->pitch;
         for (int x = 0; x < picture->w; ++x)
@@ -90,7 +105,36 @@ static void key_with_unused_pixel(SDL_Surface *picture)
     free(values);
     Uint32 largest = bytes == 4 ? 0xffffffffu : (1u << (8 * bytes)) - 1;
     if (unused <= largest && !set_color_key(picture, unused))
-        fatal("Could not key an image: %s", SDL_GetError());
+        fatal("Could not key image %s: %s", file_name, SDL_GetError());
+}
+
+static unsigned long read_be32(const unsigned char *p)
+{
+    return static_cast<unsigned long>(p[0]) << 24 | static_cast<unsigned long>(p[1]) << 16 |
+           static_cast<unsigned long>(p[2]) << 8 | static_cast<unsigned long>(p[3]);
+}
+
+// Ends the game unless the file is a PNG within the pictures' bounds. A header damaged past
+// its size the decoder refuses in its own words. SDL_image would also decode other formats,
+// whose sizes this does not read: the game's pictures are PNG files.
+static void check_picture_header(const char *file_name)
+{
+    if (const char *why = cannot_open(file_name))
+        fatal("Error loading image %s: %s", file_name, why);
+    unsigned char header[PNG_SIZE_END];
+    FILE *file = fopen(file_name, "rb");
+    size_t got = file ? fread(header, 1, sizeof header, file) : 0;
+    if (file)
+        fclose(file);
+    if (got < sizeof PNG_SIGNATURE || memcmp(header, PNG_SIGNATURE, sizeof PNG_SIGNATURE) != 0)
+        fatal("Error loading image %s: not a PNG file (%s)", file_name,
+              got == 0 ? "the file is empty" : "no PNG signature");
+    if (got < PNG_SIZE_END || memcmp(header + PNG_HEADER_TAG, "IHDR", 4) != 0)
+        return;
+    unsigned long w = read_be32(header + PNG_WIDTH), h = read_be32(header + PNG_HEIGHT);
+    if (w > PICTURE_MAX_WIDTH || h > PICTURE_MAX_HEIGHT)
+        fatal("Error loading image %s: %lux%lu pixels, larger than the screen (%lux%lu)", file_name,
+              w, h, PICTURE_MAX_WIDTH, PICTURE_MAX_HEIGHT);
 }
 
 // Loads a picture, keys COLOR_KEY if keyed, converts it to the display's format. The picture
@@ -99,6 +143,7 @@ static SDL_Surface *load_image(const char *file_name, int keyed)
 {
     if (const char *kind = not_a_regular_file(file_name))
         fatal("Error loading image %s: %s, not a regular file", file_name, kind);
+    check_picture_header(file_name);
     SDL_Surface *loaded = IMG_Load(file_name);
     if (!loaded)
         fatal("Error loading image %s: %s", file_name, SDL_GetError());
@@ -107,14 +152,14 @@ static SDL_Surface *load_image(const char *file_name, int keyed)
         // pixels drawn are the same. The flags travel with the conversion below.
         Uint32 key = SDL_MapRGB(loaded->format, COLOR_KEY.r, COLOR_KEY.g, COLOR_KEY.b);
         if (!set_color_key(loaded, key))
-            fatal("Could not make an image transparent: %s", SDL_GetError());
+            fatal("Could not make image %s transparent: %s", file_name, SDL_GetError());
     }
     SDL_Surface *converted = to_display_format(loaded);
     if (!converted)
         fatal("Could not convert image %s: %s", file_name, SDL_GetError());
     SDL_FreeSurface(loaded);
     if (!keyed)
-        key_with_unused_pixel(converted);
+        key_with_unused_pixel(converted, file_name);
     return converted;
 }
 
