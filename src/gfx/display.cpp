@@ -44,12 +44,24 @@ static const SDL_Rect WHOLE_SCREEN = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
 // 8.8 GB. The size is read from the file's header, before the decoder makes a surface of it.
 static const unsigned long PICTURE_MAX_WIDTH = SCREEN_WIDTH;
 static const unsigned long PICTURE_MAX_HEIGHT = SCREEN_HEIGHT;
-static const unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-// The signature, then the header chunk's length and tag, then the width and the height.
-static const size_t PNG_SIZE_END = 24;
-static const size_t PNG_HEADER_TAG = 12;
-static const size_t PNG_WIDTH = 16;
-static const size_t PNG_HEIGHT = 20;
+// Where a picture's header gives its size. SDL_image knows a picture by its content, not its
+// name, and sizes any format unread: the game takes PNG, its own pictures', and BMP, the one SDL
+// itself writes (and the display tests make theirs with).
+struct PictureFormat {
+    const char *signature;
+    size_t signature_size;
+    const char *tag; // what must follow at tag_at for the size to be there, or null
+    size_t tag_at;
+    size_t width_at; // then the height; 32-bit fields
+    int big_endian;
+};
+static const PictureFormat PNG_FORMAT = {"\x89PNG\r\n\x1a\n", 8, "IHDR", 12, 16, 1};
+// Windows' header, 40 bytes or more, after the file's 14: a height below zero runs top down.
+// OS/2's of 12 bytes, with 16-bit fields, SDL_image reads as well.
+static const PictureFormat BMP_FORMAT = {"BM", 2, nullptr, 0, 18, 0};
+static const size_t BMP_HEADER_SIZE_AT = 14;
+static const unsigned long BMP_OS2_HEADER = 12;
+static const size_t PICTURE_HEADER_END = 26;
 
 static Uint32 background_pixel()
 {
@@ -108,31 +120,55 @@ static void key_with_unused_pixel(SDL_Surface *picture, const char *file_name)
         fatal("Could not key image %s: %s", file_name, SDL_GetError());
 }
 
-static unsigned long read_be32(const unsigned char *p)
+static unsigned long read_field(const unsigned char *p, int bytes, int big_endian)
 {
-    return static_cast<unsigned long>(p[0]) << 24 | static_cast<unsigned long>(p[1]) << 16 |
-           static_cast<unsigned long>(p[2]) << 8 | static_cast<unsigned long>(p[3]);
+    unsigned long value = 0;
+    for (int k = 0; k < bytes; ++k)
+        value = value << 8 | p[big_endian ? k : bytes - 1 - k];
+    return value;
 }
 
-// Ends the game unless the file is a PNG within the pictures' bounds. A header damaged past
-// its size the decoder refuses in its own words. SDL_image would also decode other formats,
-// whose sizes this does not read: the game's pictures are PNG files.
+static int has_signature(const unsigned char *header, size_t got, const PictureFormat &f)
+{
+    return got >= f.signature_size && memcmp(header, f.signature, f.signature_size) == 0;
+}
+
+// The width and height a header gives; false where it holds none, which the decoder then
+// refuses in its own words.
+static bool read_picture_size(const unsigned char *header, size_t got, const PictureFormat &f,
+                              unsigned long *w, unsigned long *h)
+{
+    if (got < PICTURE_HEADER_END || (f.tag && memcmp(header + f.tag_at, f.tag, 4) != 0))
+        return false;
+    int bytes = 4;
+    if (&f == &BMP_FORMAT && read_field(header + BMP_HEADER_SIZE_AT, 4, 0) == BMP_OS2_HEADER)
+        bytes = 2;
+    *w = read_field(header + f.width_at, bytes, f.big_endian);
+    *h = read_field(header + f.width_at + bytes, bytes, f.big_endian);
+    if (&f == &BMP_FORMAT && bytes == 4 && *h > 0x7fffffffUL)
+        *h = 0x100000000UL - *h;
+    return true;
+}
+
+// Ends the game unless the file is a PNG or BMP within the pictures' bounds.
 static void check_picture_header(const char *file_name)
 {
     if (const char *why = cannot_open(file_name))
         fatal("Error loading image %s: %s", file_name, why);
-    unsigned char header[PNG_SIZE_END];
+    unsigned char header[PICTURE_HEADER_END];
     FILE *file = fopen(file_name, "rb");
     size_t got = file ? fread(header, 1, sizeof header, file) : 0;
     if (file)
         fclose(file);
-    if (got < sizeof PNG_SIGNATURE || memcmp(header, PNG_SIGNATURE, sizeof PNG_SIGNATURE) != 0)
+    const PictureFormat *f = has_signature(header, got, PNG_FORMAT)   ? &PNG_FORMAT
+                             : has_signature(header, got, BMP_FORMAT) ? &BMP_FORMAT
+                                                                      : nullptr;
+    if (!f)
         fatal("Error loading image %s: not a PNG file (%s)", file_name,
               got == 0 ? "the file is empty" : "no PNG signature");
-    if (got < PNG_SIZE_END || memcmp(header + PNG_HEADER_TAG, "IHDR", 4) != 0)
-        return;
-    unsigned long w = read_be32(header + PNG_WIDTH), h = read_be32(header + PNG_HEIGHT);
-    if (w > PICTURE_MAX_WIDTH || h > PICTURE_MAX_HEIGHT)
+    unsigned long w = 0, h = 0;
+    if (read_picture_size(header, got, *f, &w, &h) &&
+        (w > PICTURE_MAX_WIDTH || h > PICTURE_MAX_HEIGHT))
         fatal("Error loading image %s: %lux%lu pixels, larger than the screen (%lux%lu)", file_name,
               w, h, PICTURE_MAX_WIDTH, PICTURE_MAX_HEIGHT);
 }

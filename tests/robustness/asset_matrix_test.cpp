@@ -218,6 +218,7 @@ TEST_P(DamagedAsset, EndsWithItsMessageOrPlaysOn)
             known = true;
     }
     EXPECT_TRUE(known) << "not this file's message, or no reason: " << line;
+    EXPECT_NE(line.find("./" + d.file), std::string::npos) << "the file goes unnamed: " << line;
     EXPECT_NE(line.back(), ' ') << "empty reason: " << line;
 }
 
