@@ -431,10 +431,11 @@ INSTANTIATE_TEST_SUITE_P(
                   wav(chunk("fmt ", pcm_block(1, 22050, 16)) + chunk("LIST", "odd") + '\0' +
                       chunk("data", std::string(4000, '\x10'))),
                   "truncated '?dat' chunk (1024097 bytes, 4001 in the file)", ""},
-        // What SDL 2's mixer would convert in a buffer of the wrapped size, and overrun.
-        SoundFile{"OneSampleASecond", pcm_wav(1, 1, 16, 12176),
+        // What SDL 2's mixer would convert in a buffer of the wrapped size, and overrun: 24348
+        // bytes, 176400 times longer once converted, wrap the int past 2^32 to 19904.
+        SoundFile{"OneSampleASecond", pcm_wav(1, 1, 16, 12174),
                   "unsupported WAV format (1 Hz, 1 channels)",
-                  "too many samples to convert (24352 bytes, 176400 times)"},
+                  "too many samples to convert (24348 bytes, 176400 times)"},
         SoundFile{"Empty", "", "not a WAV file (the file is empty)"}),
     [](const ::testing::TestParamInfo<SoundFile> &p) { return std::string(p.param.name); });
 
