@@ -26,14 +26,16 @@ static unsigned long le32(const uint8_t *p)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // The first byte, when there is one, also picks how little room the reason gets, and the
-    // second which device the sound is for.
+    // second which device the sound is for and whose reader loads it.
     size_t room = size ? 1 + data[0] % WAV_REASON_SIZE : WAV_REASON_SIZE;
     const size_t device_count = sizeof DEVICES / sizeof DEVICES[0];
     const WavDevice &device = DEVICES[size > 1 ? data[1] % device_count : 0];
+    const WavReader reader =
+        size > 1 && data[1] / device_count % 2 ? WAV_READER_SDL2 : WAV_READER_SDL12;
     std::vector<char> reason(room, '\x7f');
     WavFormat format;
     memset(&format, 0xa5, sizeof format);
-    int ok = check_wav_header(data, size, device, &format, reason.data(), room);
+    int ok = check_wav_header(data, size, device, reader, &format, reason.data(), room);
     FUZZ_CHECK(ok == 0 || ok == 1);
     if (!ok) {
         // One line of text, cut to its room and ended.
@@ -44,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(reason[k] >= 0x20 && reason[k] < 0x7f);
         return 0;
     }
+    // Only a RIFF WAVE file goes to the mixer, which would take anything else for music.
+    FUZZ_CHECK(size >= 4 && (memcmp(data, "RIFF", 4) == 0 || memcmp(data, "WAVE", 4) == 0));
     FUZZ_CHECK(format.complete == 0 || format.complete == 1);
+    FUZZ_CHECK(reader == WAV_READER_SDL12 || !format.complete);
     if (!format.complete)
         return 0;
     // Read through to its samples: a RIFF file of a format SDL decodes, with channels, and a

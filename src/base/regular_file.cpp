@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 const char *not_a_regular_file(const char *path)
 {
     struct stat info;
@@ -19,4 +23,16 @@ const char *not_a_regular_file(const char *path)
         return "a socket";
 #endif
     return "an unknown kind of file";
+}
+
+const char *cannot_open(const char *path)
+{
+    static char reason[256];
+    FILE *file = fopen(path, "rb");
+    if (file) {
+        fclose(file);
+        return nullptr;
+    }
+    snprintf(reason, sizeof reason, "Couldn't open %s: %s", path, strerror(errno));
+    return reason;
 }

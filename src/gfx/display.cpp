@@ -38,6 +38,31 @@ static const int SCREENSHOT_NAME_TRIES = 16;
 
 static const SDL_Rect WHOLE_SCREEN = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
 
+// The pictures fill the maze's 24-pixel cells. One larger than the screen could never be seen
+// whole on it, and every pixel costs memory and start-up time before the title (the search for
+// an unused colour sorts them all): a 30000-pixel square, 109 KB as a PNG, took a minute and
+// 8.8 GB. The size is read from the file's header, before the decoder makes a surface of it.
+static const unsigned long PICTURE_MAX_WIDTH = SCREEN_WIDTH;
+static const unsigned long PICTURE_MAX_HEIGHT = SCREEN_HEIGHT;
+// Where a picture's header gives its size. SDL_image knows a picture by its content, not its
+// name, and sizes any format unread: the game takes PNG, its own pictures', and BMP, the one SDL
+// itself writes (and the display tests make theirs with).
+struct PictureFormat {
+    const char *signature;
+    size_t signature_size;
+    const char *tag; // what must follow at tag_at for the size to be there, or null
+    size_t tag_at;
+    size_t width_at; // then the height; 32-bit fields
+    int big_endian;
+};
+static const PictureFormat PNG_FORMAT = {"\x89PNG\r\n\x1a\n", 8, "IHDR", 12, 16, 1};
+// Windows' header, 40 bytes or more, after the file's 14: a height below zero runs top down.
+// OS/2's of 12 bytes, with 16-bit fields, SDL_image reads as well.
+static const PictureFormat BMP_FORMAT = {"BM", 2, nullptr, 0, 18, 0};
+static const size_t BMP_HEADER_SIZE_AT = 14;
+static const unsigned long BMP_OS2_HEADER = 12;
+static const size_t PICTURE_HEADER_END = 26;
+
 static Uint32 background_pixel()
 {
     return SDL_MapRGB(screen->format, BACKGROUND_COLOR.r, BACKGROUND_COLOR.g, BACKGROUND_COLOR.b);
@@ -69,13 +94,15 @@ static int compare_pixels(const void *a, const void *b)
 // copy on x86 moves it 8 bytes at a time; a colour key that no pixel of the picture has makes
 // every pixel opaque, so what is drawn stays the same. Left unkeyed when every value is in
 // use (possible only with a palette).
-static void key_with_unused_pixel(SDL_Surface *picture)
+static void key_with_unused_pixel(SDL_Surface *picture, const char *file_name)
 {
     int count = picture->w * picture->h;
     int bytes = picture->format->BytesPerPixel;
     Uint32 *values = static_cast<Uint32 *>(malloc(sizeof(Uint32) * (count > 0 ? count : 1)));
-    if (!values || SDL_LockSurface(picture) < 0)
-        fatal("Could not read image: %s", SDL_GetError());
+    if (!values)
+        fatal("Could not read image %s: out of memory for its %d pixels", file_name, count);
+    if (SDL_LockSurface(picture) < 0)
+        fatal("Could not read image %s: %s", file_name, SDL_GetError());
     for (int y = 0; y < picture->h; ++y) {
         const Uint8 *row = static_cast<const Uint8 *>(picture->pixels) + y * picture->pitch;
         for (int x = 0; x < picture->w; ++x)
@@ -90,7 +117,60 @@ static void key_with_unused_pixel(SDL_Surface *picture)
     free(values);
     Uint32 largest = bytes == 4 ? 0xffffffffu : (1u << (8 * bytes)) - 1;
     if (unused <= largest && !set_color_key(picture, unused))
-        fatal("Could not key an image: %s", SDL_GetError());
+        fatal("Could not key image %s: %s", file_name, SDL_GetError());
+}
+
+static unsigned long read_field(const unsigned char *p, int bytes, int big_endian)
+{
+    unsigned long value = 0;
+    for (int k = 0; k < bytes; ++k)
+        value = value << 8 | p[big_endian ? k : bytes - 1 - k];
+    return value;
+}
+
+static int has_signature(const unsigned char *header, size_t got, const PictureFormat &f)
+{
+    return got >= f.signature_size && memcmp(header, f.signature, f.signature_size) == 0;
+}
+
+// The width and height a header gives; false where it holds none, which the decoder then
+// refuses in its own words.
+static bool read_picture_size(const unsigned char *header, size_t got, const PictureFormat &f,
+                              unsigned long *w, unsigned long *h)
+{
+    if (got < PICTURE_HEADER_END || (f.tag && memcmp(header + f.tag_at, f.tag, 4) != 0))
+        return false;
+    int bytes = 4;
+    if (&f == &BMP_FORMAT && read_field(header + BMP_HEADER_SIZE_AT, 4, 0) == BMP_OS2_HEADER)
+        bytes = 2;
+    *w = read_field(header + f.width_at, bytes, f.big_endian);
+    *h = read_field(header + f.width_at + bytes, bytes, f.big_endian);
+    if (&f == &BMP_FORMAT && bytes == 4 && *h > 0x7fffffffUL)
+        *h = 0x100000000UL - *h;
+    return true;
+}
+
+// Ends the game unless the file is a PNG or BMP within the pictures' bounds.
+static void check_picture_header(const char *file_name)
+{
+    if (const char *why = cannot_open(file_name))
+        fatal("Error loading image %s: %s", file_name, why);
+    unsigned char header[PICTURE_HEADER_END];
+    FILE *file = fopen(file_name, "rb");
+    size_t got = file ? fread(header, 1, sizeof header, file) : 0;
+    if (file)
+        fclose(file);
+    const PictureFormat *f = has_signature(header, got, PNG_FORMAT)   ? &PNG_FORMAT
+                             : has_signature(header, got, BMP_FORMAT) ? &BMP_FORMAT
+                                                                      : nullptr;
+    if (!f)
+        fatal("Error loading image %s: not a PNG file (%s)", file_name,
+              got == 0 ? "the file is empty" : "no PNG signature");
+    unsigned long w = 0, h = 0;
+    if (read_picture_size(header, got, *f, &w, &h) &&
+        (w > PICTURE_MAX_WIDTH || h > PICTURE_MAX_HEIGHT))
+        fatal("Error loading image %s: %lux%lu pixels, larger than the screen (%lux%lu)", file_name,
+              w, h, PICTURE_MAX_WIDTH, PICTURE_MAX_HEIGHT);
 }
 
 // Loads a picture, keys COLOR_KEY if keyed, converts it to the display's format. The picture
@@ -99,6 +179,7 @@ static SDL_Surface *load_image(const char *file_name, int keyed)
 {
     if (const char *kind = not_a_regular_file(file_name))
         fatal("Error loading image %s: %s, not a regular file", file_name, kind);
+    check_picture_header(file_name);
     SDL_Surface *loaded = IMG_Load(file_name);
     if (!loaded)
         fatal("Error loading image %s: %s", file_name, SDL_GetError());
@@ -107,14 +188,14 @@ static SDL_Surface *load_image(const char *file_name, int keyed)
         // pixels drawn are the same. The flags travel with the conversion below.
         Uint32 key = SDL_MapRGB(loaded->format, COLOR_KEY.r, COLOR_KEY.g, COLOR_KEY.b);
         if (!set_color_key(loaded, key))
-            fatal("Could not make an image transparent: %s", SDL_GetError());
+            fatal("Could not make image %s transparent: %s", file_name, SDL_GetError());
     }
     SDL_Surface *converted = to_display_format(loaded);
     if (!converted)
         fatal("Could not convert image %s: %s", file_name, SDL_GetError());
     SDL_FreeSurface(loaded);
     if (!keyed)
-        key_with_unused_pixel(converted);
+        key_with_unused_pixel(converted, file_name);
     return converted;
 }
 

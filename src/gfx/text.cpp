@@ -20,11 +20,13 @@ static const int BANNER_MAX_H = SCREEN_HEIGHT - 1;
 static const int PANEL_TEXT_MAX_W = PANEL_WIDTH - 1;
 static const int PANEL_TEXT_MAX_H = SCREEN_HEIGHT - 1;
 
+// SDL_ttf's words name neither the file nor, often, what is wrong ("Couldn't load font file").
 static TTF_Font *open_font(int points)
 {
     TTF_Font *font = TTF_OpenFont(FONT_FILE, points);
     if (!font)
-        fatal("Font error: %s", SDL_GetError());
+        fatal("Font error: %s is no font SDL_ttf reads at %d points (%s)", FONT_FILE, points,
+              SDL_GetError());
     return font;
 }
 
@@ -44,6 +46,8 @@ void init_fonts()
         fatal("Font error: %s", SDL_GetError());
     if (const char *kind = not_a_regular_file(FONT_FILE))
         fatal("Font error: %s is %s, not a regular file", FONT_FILE, kind);
+    if (const char *why = cannot_open(FONT_FILE))
+        fatal("Font error: %s", why);
     large_font = open_font(LARGE_FONT_POINTS);
     small_font = open_font(SMALL_FONT_POINTS);
     atexit(close_fonts);
@@ -65,7 +69,7 @@ SDL_Color make_color(Rgb c)
 static void measure(TTF_Font *font, const char *text, int &w, int &h)
 {
     if (TTF_SizeText(font, text, &w, &h) < 0)
-        fatal("Font error: %s", SDL_GetError());
+        fatal("Font error: %s cannot measure \"%s\": %s", FONT_FILE, text, SDL_GetError());
     if (w < 0 || (w > 0 && h <= 0))
         fatal("Font error: %s measures \"%s\" as %dx%d pixels", FONT_FILE, text, w, h);
 }
@@ -74,7 +78,7 @@ static SDL_Surface *render(TTF_Font *font, const char *text, SDL_Color color)
 {
     SDL_Surface *s = TTF_RenderText_Blended(font, text, color);
     if (!s)
-        fatal("Font error: %s", SDL_GetError());
+        fatal("Font error: %s cannot render \"%s\": %s", FONT_FILE, text, SDL_GetError());
     return s;
 }
 
@@ -83,7 +87,8 @@ void draw_banner(const char *text, SDL_Color color)
     int w, h;
     measure(large_font, text, w, h);
     if (w > BANNER_MAX_W || h > BANNER_MAX_H)
-        fatal("Font is too big (%dx%d)", w, h);
+        fatal("Font is too big (%dx%d): %s draws \"%s\" larger than the screen (%dx%d at most)", w,
+              h, FONT_FILE, text, BANNER_MAX_W, BANNER_MAX_H);
     SDL_Rect dest = make_rect(SCREEN_WIDTH / 2 - w / 2, SCREEN_HEIGHT / 2 - h / 2, w, h);
     SDL_Surface *rendered = render(large_font, text, color);
     SDL_Surface *screen = get_screen();
@@ -97,7 +102,8 @@ void draw_panel_text(const char *text, int panel)
     int w, h;
     measure(small_font, text, w, h);
     if (w > PANEL_TEXT_MAX_W || h > PANEL_TEXT_MAX_H)
-        fatal("Text %s is too big (%dx%d)", text, w, h);
+        fatal("Text %s is too big (%dx%d): %s draws it larger than its panel (%dx%d at most)", text,
+              w, h, FONT_FILE, PANEL_TEXT_MAX_W, PANEL_TEXT_MAX_H);
     int panel_x = panel == PANEL_LEFT ? LEFT_PANEL_X : RIGHT_PANEL_X;
     // The whole strip goes, so a shorter text leaves nothing of a longer one behind.
     fill_background_rect(panel_x, PANEL_TEXT_Y, PANEL_WIDTH, h);

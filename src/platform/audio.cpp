@@ -9,6 +9,7 @@
 #include "base/fatal.h"
 #include "base/regular_file.h"
 #include "platform/sdl/backend.h"
+#include "platform/sdl/wav_reader.h"
 #include "platform/wav_header.h"
 
 static const int AUDIO_RATE = 22050;
@@ -79,12 +80,15 @@ static WavDevice device_format()
     return {format, static_cast<unsigned>(channels), rate};
 }
 
-// Loads one WAV effect; never null, a failure is fatal. The header is checked first: SDL
-// would crash on some damaged ones. Whatever else SDL refuses, it says why.
+// Loads one WAV effect; never null, a failure is fatal. The file is checked first: SDL would
+// crash on some damaged ones, and SDL 2's mixer decodes a module under a sound's name without
+// end. Whatever else SDL refuses, it says why.
 static Mix_Chunk *load_sound(const char *path, const WavDevice &device)
 {
     if (const char *kind = not_a_regular_file(path))
         fatal("Mixer error loading %s: %s, not a regular file", path, kind);
+    if (const char *why = cannot_open(path))
+        fatal("Mixer error loading %s: %s", path, why);
     SDL_ClearError();
     SDL_RWops *file = SDL_RWFromFile(path, "rb");
     if (!file)
@@ -95,8 +99,12 @@ static Mix_Chunk *load_sound(const char *path, const WavDevice &device)
         fatal("Mixer error loading %s: %s", path, reason_or("the file cannot be read"));
     WavFormat format;
     char reason[WAV_REASON_SIZE];
-    if (!check_wav_header(bytes, size, device, &format, reason, sizeof reason))
+    WavReader reader = wav_reader_checks_lengths() ? WAV_READER_SDL2 : WAV_READER_SDL12;
+    if (!check_wav_header(bytes, size, device, reader, &format, reason, sizeof reason) ||
+        !wav_conversion_fits(bytes, size, reason, sizeof reason)) {
+        free(bytes);
         fatal("Mixer error loading %s: %s", path, reason);
+    }
     // The mixer reads the very bytes just checked and keeps a converted copy of its own.
     SDL_ClearError();
     Mix_Chunk *chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1);
@@ -133,12 +141,16 @@ void init_audio()
         fatal("Mixer error: %s", open_failure());
     if (const char *kind = not_a_regular_file(MUSIC_FILE))
         fatal("Mixer error: %s is %s, not a regular file", MUSIC_FILE, kind);
+    if (const char *why = cannot_open(MUSIC_FILE))
+        fatal("Mixer error: %s", why);
     // A file too short for the mixer's signature it refuses without closing it; the descriptor
-    // left open ends with the game.
+    // left open ends with the game. The module players name neither the file nor, often, what
+    // is wrong with it ("ModPlug_Load failed").
     SDL_ClearError();
     music = Mix_LoadMUS(MUSIC_FILE);
     if (!music)
-        fatal("Mixer error: %s", reason_or("the music file is not a module the mixer plays"));
+        fatal("Mixer error: %s is no module the mixer plays (%s)", MUSIC_FILE,
+              reason_or("it says nothing more"));
     WavDevice device = device_format();
     for (int id = 0; id < SOUND_COUNT; ++id)
         sounds[id] = load_sound(SOUND_FILES[id], device);

@@ -48,13 +48,30 @@ static void printable_tag(const unsigned char *p, char out[5])
     out[4] = '\0';
 }
 
-// The mixer picks SDL's WAV loader by the first four bytes, "RIFF" or "WAVE". SDL then wants
-// "RIFF" and a length before "WAVE", or takes "WAVE" straight after the first four bytes.
+// The mixer picks SDL's WAV loader by the first four bytes, "RIFF" or "WAVE"; anything else SDL
+// 2's mixer tries as music, and SDL 1.2's as another kind of sound: none of it is a WAV file.
+static Walk read_wav_tag(const unsigned char *bytes, size_t size, char *reason, size_t reason_size)
+{
+    if (size >= 4 && (tag_is(bytes, "RIFF") || tag_is(bytes, "WAVE")))
+        return WALK_ON;
+    if (size == 0) {
+        snprintf(reason, reason_size, "not a WAV file (the file is empty)");
+    } else if (size < 4) {
+        snprintf(reason, reason_size, "not a WAV file (%lu bytes, too short for a 'RIFF' tag)",
+                 static_cast<unsigned long>(size));
+    } else {
+        char tag[5];
+        printable_tag(bytes, tag);
+        snprintf(reason, reason_size, "not a WAV file (it starts with '%s', not 'RIFF')", tag);
+    }
+    return WALK_REFUSE;
+}
+
+// SDL 1.2 wants "RIFF" and a length before "WAVE", or takes "WAVE" straight after the first
+// four bytes.
 static Walk read_riff_header(const unsigned char *bytes, size_t size, size_t *pos, char *reason,
                              size_t reason_size)
 {
-    if (size < 4 || (!tag_is(bytes, "RIFF") && !tag_is(bytes, "WAVE")))
-        return WALK_HAND_OVER;
     if (size >= 8 && tag_is(bytes + 4, "WAVE")) {
         *pos = 8;
         return WALK_ON;
@@ -238,6 +255,7 @@ static Walk check_conversion(WavFormat *format, const Blocks &blocks, const WavD
     return WALK_ON;
 }
 
+// SDL 1.2's loader, part by part.
 static Walk walk_file(const unsigned char *bytes, size_t size, const WavDevice &device,
                       WavFormat *format, char *reason, size_t reason_size)
 {
@@ -259,10 +277,15 @@ static Walk walk_file(const unsigned char *bytes, size_t size, const WavDevice &
 }
 
 int check_wav_header(const unsigned char *bytes, size_t size, const WavDevice &device,
-                     WavFormat *format, char *reason, size_t reason_size)
+                     WavReader reader, WavFormat *format, char *reason, size_t reason_size)
 {
     memset(format, 0, sizeof *format);
-    Walk walk = walk_file(bytes, size, device, format, reason, reason_size);
+    Walk walk = read_wav_tag(bytes, size, reason, reason_size);
+    // SDL 2 reads the rest within the file's bounds and says itself what it does not take.
+    if (walk == WALK_ON && reader == WAV_READER_SDL2)
+        walk = WALK_HAND_OVER;
+    if (walk == WALK_ON)
+        walk = walk_file(bytes, size, device, format, reason, reason_size);
     format->complete = walk == WALK_ON;
     return walk != WALK_REFUSE;
 }

@@ -2,9 +2,12 @@
 // reads a format block as long as its own whatever the file holds, takes a chunk header from
 // past the end of the file, divides by an ADPCM block size of zero, and its converter plans its
 // steps in a fixed list that no channels, or a rate far from the device's, overrun. Those files
-// end the game with a message instead of a crash. Every other file goes to the mixer, which
-// either plays it or says in its own words why not. No SDL in this module: the unit tests and
-// the fuzz target link it alone.
+// end the game with a message instead of a crash. SDL 2's reader checks every length against
+// the file and reads nothing beyond it, so there the walk is left to it. On either, what is not
+// a RIFF WAVE file is refused: SDL 2's mixer would take it for music and decode it whole (a
+// module whose loop never ends, without end). Every other file goes to the mixer, which either
+// plays it or says in its own words why not. No SDL in this module: the unit tests and the
+// fuzz target link it alone.
 #pragma once
 
 #include <cstddef>
@@ -26,9 +29,13 @@ struct WavDevice {
     long rate; // samples per second
 };
 
+// Whose WAV reader the mixer hands the file to (the backend says which, platform/sdl).
+enum WavReader { WAV_READER_SDL12, WAV_READER_SDL2 };
+
 // What the check learnt of a file.
 struct WavFormat {
-    int complete;       // 1 when SDL reads the file through to its samples; the rest is then set
+    int complete;       // 1 when SDL 1.2 reads the file through to its samples; the rest is then
+                        // set (never for SDL 2's reader, which the check does not walk for)
     unsigned encoding;  // 1 PCM, 2 MS ADPCM, 0x11 IMA ADPCM
     unsigned channels;  // as the file gives them
     unsigned long rate; // samples per second
@@ -38,12 +45,12 @@ struct WavFormat {
     int steps;          // what SDL's converter plans to the device's format (see wav_conversion)
 };
 
-// Walks a whole WAV file in memory the way SDL's loader will. 1 when it may go to the mixer,
-// which then loads it or gives its own reason; *format says how far SDL gets. 0 when SDL would
-// crash on it or read past what the file holds, with what is wrong, one line of plain text, in
-// reason.
+// Looks at a whole WAV file in memory as reader's loader will: SDL 1.2's walked through. 1 when
+// it may go to the mixer, which then loads it or gives its own reason; *format says how far
+// SDL 1.2 gets. 0 when it is no RIFF WAVE file, or SDL would crash on it or read past what the
+// file holds, with what is wrong, one line of plain text, in reason.
 int check_wav_header(const unsigned char *bytes, size_t size, const WavDevice &device,
-                     WavFormat *format, char *reason, size_t reason_size);
+                     WavReader reader, WavFormat *format, char *reason, size_t reason_size);
 
 // SDL 1.2's converter keeps its steps in a list of ten, the last for the closing null.
 constexpr int WAV_CONVERSION_ROOM = 9;

@@ -173,7 +173,7 @@ TEST(TextLimits, TheWidestTextThatFitsIsDrawnAndOnePixelMoreEndsTheGame)
 TEST(TextLimits, AnEmptyTextEndsTheGameWithSdlTtfsMessage)
 {
     start_clean();
-    const char *message = "Font error: Text has zero width";
+    const char *message = "Font error: ./font.ttf cannot render \"\": Text has zero width";
     EXPECT_EXIT(expect_to_die([] { draw_banner("", make_color(255, 255, 255)); }),
                 ::testing::ExitedWithCode(1), message);
     EXPECT_EXIT(expect_to_die([] { draw_panel_text("", PANEL_RIGHT); }),

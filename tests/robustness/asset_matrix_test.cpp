@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -217,6 +218,7 @@ TEST_P(DamagedAsset, EndsWithItsMessageOrPlaysOn)
             known = true;
     }
     EXPECT_TRUE(known) << "not this file's message, or no reason: " << line;
+    EXPECT_NE(line.find("./" + d.file), std::string::npos) << "the file goes unnamed: " << line;
     EXPECT_NE(line.back(), ' ') << "empty reason: " << line;
 }
 
@@ -345,12 +347,29 @@ INSTANTIATE_TEST_SUITE_P(Damaged, FontAscender, ::testing::Values(-2000, -32768)
                              return "Ascender" + std::to_string(-p.param) + "Below";
                          });
 
+// The SDL the game is built on: its WAV reader and its mixer take some files differently.
+const bool ON_SDL2 = QUILLVEX_SDL == 2;
+
+// How long a game that ends at start-up may take to say so, however damaged its file: a hang
+// fails the test with what it waited for instead of holding up the suite.
+const int START_UP_BOUND_MS = 20000;
+
+void expect_ends_with(const ChildResult &r, const std::string &line)
+{
+    ASSERT_FALSE(r.timed_out) << "the game did not end within " << START_UP_BOUND_MS / 1000
+                              << " s of its start, waiting for: " << line;
+    ASSERT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, line + "\n");
+}
+
 // A ball sound SDL_mixer reads plays, whatever its format; one the mixer refuses ends the game
 // with the mixer's reason; one SDL would crash on, with the game's.
 struct SoundFile {
     const char *name;
     std::string bytes;
-    std::string reason; // empty: the game plays on
+    std::string reason;                          // empty: the game plays on
+    std::optional<std::string> sdl2_reason = {}; // where SDL 2's reader or mixer differs
 };
 
 void PrintTo(const SoundFile &s, std::ostream *os)
@@ -363,17 +382,18 @@ class BallSound : public InGameFolder<::testing::TestWithParam<SoundFile>> {};
 TEST_P(BallSound, PlaysOrEndsWithItsReason)
 {
     const SoundFile &s = GetParam();
+    const std::string &reason = ON_SDL2 && s.sdl2_reason ? *s.sdl2_reason : s.reason;
     write_file(dir + "/ball.wav", s.bytes);
     ChildResult r = play_or_fail(dir);
     ASSERT_FALSE(r.timed_out) << "hung";
     ASSERT_EQ(r.signal, 0) << r.err;
-    if (s.reason.empty()) {
+    if (reason.empty()) {
         EXPECT_EQ(r.exit_status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         return;
     }
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err, "Mixer error loading ./ball.wav: " + s.reason + "\n");
+    EXPECT_EQ(r.err, "Mixer error loading ./ball.wav: " + reason + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -393,14 +413,158 @@ INSTANTIATE_TEST_SUITE_P(
                   wav(chunk("fmt ", fmt_block(0xFFFE, 2, 22050, 16, 4)) +
                       chunk("data", std::string(64, '\0'))),
                   "Unknown WAVE data format: 0xfffe"},
-        SoundFile{"RiffHeaderCut", "RIFF", "truncated RIFF header (4 bytes, 12 needed)"},
+        SoundFile{"RiffHeaderCut", "RIFF", "truncated RIFF header (4 bytes, 12 needed)",
+                  "Could not read RIFF header"},
         SoundFile{"NoChannels",
                   wav(chunk("fmt ", pcm_block(0, 22050, 16)) + chunk("data", std::string(64, 1))),
-                  "unsupported WAV format (22050 Hz, 0 channels)"},
+                  "unsupported WAV format (22050 Hz, 0 channels)", "Invalid number of channels"},
         SoundFile{"AdpcmBlocksOfNoSize",
                   wav(chunk("fmt ", fmt_block(0x11, 1, 22050, 4, 0) + le(2, 2) + le(505, 2)) +
                       chunk("data", std::string(64, 1))),
-                  "ADPCM blocks of 0 bytes"}),
+                  "ADPCM blocks of 0 bytes", "Invalid block alignment"},
+        // SDL 2 reads as much as there is, and steps over the pad byte after an odd length.
+        SoundFile{"DataClaimsMoreThanTheFileHolds",
+                  wav(chunk("fmt ", pcm_block(1, 22050, 16)) + "data" + le(20000, 4) +
+                      std::string(4000, '\x10')),
+                  "truncated 'data' chunk (20000 bytes, 4000 in the file)", ""},
+        SoundFile{"OddChunkWithItsPadByte",
+                  wav(chunk("fmt ", pcm_block(1, 22050, 16)) + chunk("LIST", "odd") + '\0' +
+                      chunk("data", std::string(4000, '\x10'))),
+                  "truncated '?dat' chunk (1024097 bytes, 4001 in the file)", ""},
+        // What SDL 2's mixer would convert in a buffer of the wrapped size, and overrun: 24348
+        // bytes, 176400 times longer once converted, wrap the int past 2^32 to 19904.
+        SoundFile{"OneSampleASecond", pcm_wav(1, 1, 16, 12174),
+                  "unsupported WAV format (1 Hz, 1 channels)",
+                  "too many samples to convert (24348 bytes, 176400 times)"},
+        SoundFile{"Empty", "", "not a WAV file (the file is empty)"}),
     [](const ::testing::TestParamInfo<SoundFile> &p) { return std::string(p.param.name); });
+
+// A music module under a sound's name: SDL 2's mixer would take it for music and decode it
+// whole, and the module's loop jump never ends that. The game refuses it at once.
+class ModuleAsSound : public InGameFolder<::testing::Test> {};
+
+TEST_F(ModuleAsSound, EndsAtOnceNamingTheFile)
+{
+    write_file(dir + "/discus.wav", read_file(dir + "/repbeat.it"));
+    ChildResult r = run_child(QUILLVEX_BINARY, dir, HEADLESS, START_UP_BOUND_MS);
+    expect_ends_with(r, "Mixer error loading ./discus.wav: not a WAV file (it starts with "
+                        "'IMPM', not 'RIFF')");
+}
+
+// A PNG file of the given size, every pixel black: one bit of grey a pixel, its rows of zeros
+// compressed by hand (a literal zero, then copies of 258 bytes from one back), so a huge
+// picture is a small file.
+class PngOfZeros {
+  public:
+    std::string make(uint32_t width, uint32_t height)
+    {
+        const uint64_t row = 1 + (width + 7) / 8; // the filter byte, then the pixels
+        const uint64_t total = row * height;
+        std::string header = be32(width) + be32(height) + std::string("\x01\x00\x00\x00\x00", 5);
+        bits_ = "\x78\x01"; // deflate, the smallest window
+        pending_ = 0;
+        count_ = 0;
+        put(1, 1);         // the last block
+        put(1, 2);         // fixed codes
+        put_code(0x30, 8); // a literal zero
+        uint64_t left = total - 1;
+        for (; left >= 258; left -= 258) {
+            put_code(0xc5, 8); // length 258
+            put_code(0, 5);    // distance 1
+        }
+        for (; left > 0; --left)
+            put_code(0x30, 8);
+        put_code(0, 7); // end of block
+        if (count_)
+            bits_ += static_cast<char>(pending_);
+        // The Adler-32 of zeros: its first sum stays 1.
+        bits_ += be32(static_cast<uint32_t>(total % 65521) << 16 | 1);
+        return std::string("\x89PNG\r\n\x1a\n", 8) + png_chunk("IHDR", header) +
+               png_chunk("IDAT", bits_) + png_chunk("IEND", "");
+    }
+
+  private:
+    static std::string be32(uint32_t v)
+    {
+        std::string out;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += static_cast<char>((v >> shift) & 0xff);
+        return out;
+    }
+    static std::string png_chunk(const std::string &tag, const std::string &body)
+    {
+        uint32_t crc = 0xffffffffu;
+        for (char c : tag + body) {
+            crc ^= static_cast<unsigned char>(c);
+            for (int k = 0; k < 8; ++k)
+                crc = crc & 1 ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
+        }
+        return be32(static_cast<uint32_t>(body.size())) + tag + body + be32(~crc);
+    }
+    // Deflate packs its fields from the lowest bit, its Huffman codes from their highest.
+    void put(uint32_t value, int bits)
+    {
+        for (int k = 0; k < bits; ++k) {
+            pending_ |= ((value >> k) & 1) << count_;
+            if (++count_ == 8) {
+                bits_ += static_cast<char>(pending_);
+                pending_ = 0;
+                count_ = 0;
+            }
+        }
+    }
+    void put_code(uint32_t code, int bits)
+    {
+        for (int k = bits - 1; k >= 0; --k)
+            put(code >> k, 1);
+    }
+    std::string bits_;
+    uint32_t pending_ = 0;
+    int count_ = 0;
+};
+
+struct PictureSize {
+    uint32_t width, height;
+};
+
+void PrintTo(const PictureSize &p, std::ostream *os)
+{
+    *os << p.width << "x" << p.height;
+}
+
+// A picture larger than the screen ends the game with its size before anything decodes it:
+// a 30000-pixel square would take a minute and gigabytes at start-up.
+class OversizedPicture : public InGameFolder<::testing::TestWithParam<PictureSize>> {};
+
+TEST_P(OversizedPicture, EndsAtOnceWithItsSize)
+{
+    const PictureSize &p = GetParam();
+    write_file(dir + "/floor.png", PngOfZeros().make(p.width, p.height));
+    ChildResult r = run_child(QUILLVEX_BINARY, dir, HEADLESS, START_UP_BOUND_MS);
+    expect_ends_with(r, "Error loading image ./floor.png: " + std::to_string(p.width) + "x" +
+                            std::to_string(p.height) + " pixels, larger than the screen (640x480)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OversizedPicture,
+                         ::testing::Values(PictureSize{30000, 30000}, PictureSize{641, 24},
+                                           PictureSize{24, 481}),
+                         [](const ::testing::TestParamInfo<PictureSize> &p) {
+                             return std::to_string(p.param.width) + "x" +
+                                    std::to_string(p.param.height);
+                         });
+
+// The largest the screen holds is still a picture: the game plays on with it (and the
+// decoder reads the files made here).
+class ScreenSizedPicture : public InGameFolder<::testing::Test> {};
+
+TEST_F(ScreenSizedPicture, PlaysOn)
+{
+    write_file(dir + "/floor.png", PngOfZeros().make(640, 480));
+    ChildResult r = play_or_fail(dir);
+    ASSERT_FALSE(r.timed_out) << "hung";
+    ASSERT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
 
 } // namespace

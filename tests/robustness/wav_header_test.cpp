@@ -9,6 +9,7 @@
 
 #include "SDL.h"
 #include "SDL_mixer.h"
+#include "platform/sdl/wav_reader.h"
 #include "platform/wav_header.h"
 #include "wav_bytes.h"
 
@@ -28,12 +29,13 @@ struct Verdict {
     std::string reason;
 };
 
-Verdict check(const std::string &file, const WavDevice &device = GAME_DEVICE)
+Verdict check(const std::string &file, const WavDevice &device = GAME_DEVICE,
+              WavReader reader = WAV_READER_SDL12)
 {
     Verdict v{};
     char reason[WAV_REASON_SIZE] = "";
     v.ok = check_wav_header(reinterpret_cast<const unsigned char *>(file.data()), file.size(),
-                            device, &v.format, reason, sizeof reason) == 1;
+                            device, reader, &v.format, reason, sizeof reason) == 1;
     v.reason = reason;
     return v;
 }
@@ -77,55 +79,104 @@ TEST(WavHeader, ReadsPlainPcmThroughToItsSamples)
     }
 }
 
+struct Refusal {
+    std::string file;
+    std::string reason;
+};
+
+// What SDL 1.2's reader would crash on or read past the file for.
+const std::vector<Refusal> SDL12_REFUSALS = {
+    // Headers SDL would finish from beyond the end of the file.
+    {"RIFF", "truncated RIFF header (4 bytes, 12 needed)"},
+    {"RIFF" + le(4, 4) + "WAV", "truncated RIFF header (11 bytes, 12 needed)"},
+    {wav(""), "no 'fmt ' chunk"},
+    {wav(chunk("LIST", "x")), "no 'fmt ' chunk"},
+    {with_fmt(pcm_block(1, 22050, 16), ""), "no 'data' chunk"},
+    {with_fmt(pcm_block(1, 22050, 16), chunk("LIST", "x") + "dat"), "no 'data' chunk"},
+    // Chunks longer than what is left of the file.
+    {wav("fmt " + le(16, 4) + "short"), "truncated 'fmt ' chunk (16 bytes, 5 in the file)"},
+    {wav("LIST" + le(0x7FFFFFFF, 4)), "truncated 'LIST' chunk (2147483647 bytes, 0 in the file)"},
+    {with_fmt(pcm_block(1, 22050, 16), "data" + le(9, 4) + SAMPLES),
+     "truncated 'data' chunk (9 bytes, 8 in the file)"},
+    {with_fmt(pcm_block(1, 22050, 16), "junk" + le(0xFFFFFFF0, 4) + DATA),
+     "truncated 'junk' chunk (4294967280 bytes, 16 in the file)"},
+    // Format blocks shorter than what SDL reads of them unchecked.
+    {with_fmt(pcm_block(1, 22050, 16).substr(0, 14)),
+     "truncated 'fmt ' chunk (14 bytes, 16 needed)"},
+    {with_fmt("\x07"), "truncated 'fmt ' chunk (1 bytes, 2 needed)"},
+    // No channels, to SDL's byte: its converter adds steps without end.
+    {with_fmt(pcm_block(0, 22050, 16)), "unsupported WAV format (22050 Hz, 0 channels)"},
+    {with_fmt(pcm_block(256, 22050, 8)), "unsupported WAV format (22050 Hz, 256 channels)"},
+    {with_fmt(ms_block(256, 22050, 7 * 256), chunk("data", std::string(7 * 256, '\0'))),
+     "unsupported WAV format (22050 Hz, 256 channels)"},
+    // Rates SDL's converter cannot reach within its list.
+    {with_fmt(pcm_block(1, 0, 16)), "unsupported WAV format (0 Hz, 1 channels)"},
+    {with_fmt(pcm_block(1, 40, 16)), "unsupported WAV format (40 Hz, 1 channels)"},
+    {with_fmt(pcm_block(1, 100, 8)), "unsupported WAV format (100 Hz, 1 channels)"},
+    {with_fmt(pcm_block(2, 2147483647, 16)), "unsupported WAV format (2147483647 Hz, 2 channels)"},
+    {with_fmt(pcm_block(1, 0x80000000, 16)), "unsupported WAV format (2147483648 Hz, 1 channels)"},
+    // ADPCM blocks of no size, which SDL divides by.
+    {with_fmt(ima_block(1, 0)), "ADPCM blocks of 0 bytes"},
+    {with_fmt(ima_block(2, 0, 8)), "ADPCM blocks of 0 bytes"},
+    {with_fmt(ms_block(1, 22050, 0)), "ADPCM blocks of 0 bytes"},
+    {with_fmt(ms_block(3, 22050, 0)), "ADPCM blocks of 0 bytes"},
+};
+
 TEST(WavHeader, RefusesWhatSdlWouldCrashOnOrReadPastTheFileFor)
 {
-    const struct {
-        std::string file;
-        std::string reason;
-    } cases[] = {
-        // Headers SDL would finish from beyond the end of the file.
-        {"RIFF", "truncated RIFF header (4 bytes, 12 needed)"},
-        {"RIFF" + le(4, 4) + "WAV", "truncated RIFF header (11 bytes, 12 needed)"},
-        {wav(""), "no 'fmt ' chunk"},
-        {wav(chunk("LIST", "x")), "no 'fmt ' chunk"},
-        {with_fmt(pcm_block(1, 22050, 16), ""), "no 'data' chunk"},
-        {with_fmt(pcm_block(1, 22050, 16), chunk("LIST", "x") + "dat"), "no 'data' chunk"},
-        // Chunks longer than what is left of the file.
-        {wav("fmt " + le(16, 4) + "short"), "truncated 'fmt ' chunk (16 bytes, 5 in the file)"},
-        {wav("LIST" + le(0x7FFFFFFF, 4)),
-         "truncated 'LIST' chunk (2147483647 bytes, 0 in the file)"},
-        {with_fmt(pcm_block(1, 22050, 16), "data" + le(9, 4) + SAMPLES),
-         "truncated 'data' chunk (9 bytes, 8 in the file)"},
-        {with_fmt(pcm_block(1, 22050, 16), "junk" + le(0xFFFFFFF0, 4) + DATA),
-         "truncated 'junk' chunk (4294967280 bytes, 16 in the file)"},
-        // Format blocks shorter than what SDL reads of them unchecked.
-        {with_fmt(pcm_block(1, 22050, 16).substr(0, 14)),
-         "truncated 'fmt ' chunk (14 bytes, 16 needed)"},
-        {with_fmt("\x07"), "truncated 'fmt ' chunk (1 bytes, 2 needed)"},
-        // No channels, to SDL's byte: its converter adds steps without end.
-        {with_fmt(pcm_block(0, 22050, 16)), "unsupported WAV format (22050 Hz, 0 channels)"},
-        {with_fmt(pcm_block(256, 22050, 8)), "unsupported WAV format (22050 Hz, 256 channels)"},
-        {with_fmt(ms_block(256, 22050, 7 * 256), chunk("data", std::string(7 * 256, '\0'))),
-         "unsupported WAV format (22050 Hz, 256 channels)"},
-        // Rates SDL's converter cannot reach within its list.
-        {with_fmt(pcm_block(1, 0, 16)), "unsupported WAV format (0 Hz, 1 channels)"},
-        {with_fmt(pcm_block(1, 40, 16)), "unsupported WAV format (40 Hz, 1 channels)"},
-        {with_fmt(pcm_block(1, 100, 8)), "unsupported WAV format (100 Hz, 1 channels)"},
-        {with_fmt(pcm_block(2, 2147483647, 16)),
-         "unsupported WAV format (2147483647 Hz, 2 channels)"},
-        {with_fmt(pcm_block(1, 0x80000000, 16)),
-         "unsupported WAV format (2147483648 Hz, 1 channels)"},
-        // ADPCM blocks of no size, which SDL divides by.
-        {with_fmt(ima_block(1, 0)), "ADPCM blocks of 0 bytes"},
-        {with_fmt(ima_block(2, 0, 8)), "ADPCM blocks of 0 bytes"},
-        {with_fmt(ms_block(1, 22050, 0)), "ADPCM blocks of 0 bytes"},
-        {with_fmt(ms_block(3, 22050, 0)), "ADPCM blocks of 0 bytes"},
-    };
-    for (const auto &c : cases) {
+    for (const Refusal &c : SDL12_REFUSALS) {
         Verdict v = check(c.file);
         EXPECT_FALSE(v.ok) << c.reason;
         EXPECT_EQ(v.reason, c.reason);
     }
+}
+
+// SDL 2's reader checks every length against the file: the same files go to its mixer, which
+// reads what there is or says why not. So do a data chunk that claims more than the file holds
+// and a chunk of odd length followed by its pad byte, which SDL 1.2 reads out of step.
+TEST(WavHeader, HandsSdl2sReaderWhatSdl12sWouldReadPastTheFileFor)
+{
+    std::vector<Refusal> cases = SDL12_REFUSALS;
+    cases.push_back({with_fmt(pcm_block(1, 22050, 16), "data" + le(4000, 4) + SAMPLES),
+                     "truncated 'data' chunk (4000 bytes, 8 in the file)"});
+    cases.push_back(
+        {wav(chunk("fmt ", pcm_block(1, 22050, 16)) + chunk("LIST", "odd") + '\0' + DATA),
+         "truncated '?dat' chunk (2145 bytes, 9 in the file)"});
+    for (const Refusal &c : cases) {
+        if (c.file.compare(0, 4, "RIFF") != 0)
+            continue;
+        Verdict sdl12 = check(c.file);
+        EXPECT_FALSE(sdl12.ok);
+        EXPECT_EQ(sdl12.reason, c.reason);
+        Verdict sdl2 = check(c.file, GAME_DEVICE, WAV_READER_SDL2);
+        EXPECT_TRUE(sdl2.ok) << c.reason << ": " << sdl2.reason;
+        EXPECT_FALSE(sdl2.format.complete) << c.reason;
+    }
+}
+
+// A file that does not start as a RIFF WAVE file does is no sound for either mixer: SDL 2's
+// would decode it as music (a module's loop, without end).
+TEST(WavHeader, RefusesWhatIsNoWavFileOnEitherReader)
+{
+    const Refusal cases[] = {
+        {"", "not a WAV file (the file is empty)"},
+        {"RIF", "not a WAV file (3 bytes, too short for a 'RIFF' tag)"},
+        {"not a sound file at all", "not a WAV file (it starts with 'not ', not 'RIFF')"},
+        {"RIFX" + GOOD.substr(4), "not a WAV file (it starts with 'RIFX', not 'RIFF')"},
+        {std::string("IMPM\0\x01", 6) + GOOD, "not a WAV file (it starts with 'IMPM', not 'RIFF')"},
+        {std::string("\x89PNG\r\n", 6), "not a WAV file (it starts with '?PNG', not 'RIFF')"},
+        {"FORM" + GOOD.substr(4), "not a WAV file (it starts with 'FORM', not 'RIFF')"},
+        {"OggS" + GOOD.substr(4), "not a WAV file (it starts with 'OggS', not 'RIFF')"},
+    };
+    for (WavReader reader : {WAV_READER_SDL12, WAV_READER_SDL2})
+        for (const Refusal &c : cases) {
+            Verdict v = check(c.file, GAME_DEVICE, reader);
+            EXPECT_FALSE(v.ok) << c.reason;
+            EXPECT_EQ(v.reason, c.reason);
+        }
+    // Both tags the mixer hands its WAV reader pass.
+    for (const std::string &file : {GOOD, "WAVE" + GOOD.substr(4)})
+        EXPECT_TRUE(check(file, GAME_DEVICE, WAV_READER_SDL2).ok);
 }
 
 // The converter's buffer is the samples' length times its growth, in an int: past that SDL
@@ -147,10 +198,6 @@ TEST(WavHeader, RefusesSamplesTooLongToConvertInAnInt)
 TEST(WavHeader, HandsOverWhatSdlRefusesInItsOwnWords)
 {
     const std::string files[] = {
-        "",
-        "RIF",
-        "not a sound file at all",
-        "RIFX" + GOOD.substr(4),
         "RIFF" + le(4, 4) + "AVI ",
         "WAVE" + le(4, 4) + "WAVE" + GOOD.substr(12),
         wav(DATA),
@@ -182,18 +229,17 @@ TEST(WavHeader, HandsOverWhatSdlRefusesInItsOwnWords)
     }
 }
 
-// Every file cut short from its fifth byte on is refused, and never read past its end (the
-// sanitizer build sees to that: each cut is a copy of its own exact size). Shorter ones the
-// mixer does not take for a WAV at all.
+// Every file cut short is refused, and never read past its end (the sanitizer build sees to
+// that: each cut is a copy of its own exact size).
 TEST(WavHeader, EveryCutOfAGoodFileIsRefused)
 {
     for (size_t keep = 0; keep < GOOD.size(); ++keep) {
         std::vector<unsigned char> cut(GOOD.begin(), GOOD.begin() + static_cast<long>(keep));
         WavFormat format;
         char reason[WAV_REASON_SIZE];
-        EXPECT_EQ(
-            check_wav_header(cut.data(), cut.size(), GAME_DEVICE, &format, reason, sizeof reason),
-            keep < 4 ? 1 : 0)
+        EXPECT_EQ(check_wav_header(cut.data(), cut.size(), GAME_DEVICE, WAV_READER_SDL12, &format,
+                                   reason, sizeof reason),
+                  0)
             << keep;
     }
 }
@@ -308,8 +354,6 @@ TEST_F(RealMixer, PlaysOrRefusesInItsOwnWordsWhatTheCheckHandsOver)
         {pcm_wav(2, 0xFFFFFFFF, 16, 40), ""},
         {"RIFFWAVE" + GOOD.substr(12), ""},
         {with_fmt(pcm_block(2, 22050, 16), chunk("data", std::string(15, '\x20'))), ""},
-        {"", "Unrecognized sound file type"},
-        {"not a sound file at all", "Unrecognized sound file type"},
         {"RIFF" + le(4, 4) + "AVI ", "Unrecognized file type (not WAVE)"},
         {wav(DATA), "Complex WAVE files not supported"},
         {wav(chunk("LIST", "") + chunk("fmt ", pcm_block(1, 22050, 16)) + DATA),
@@ -339,6 +383,86 @@ TEST_F(RealMixer, PlaysOrRefusesInItsOwnWordsWhatTheCheckHandsOver)
         }
         EXPECT_EQ(loaded, nullptr) << c.error;
         EXPECT_EQ(SDL_GetError(), c.error == "-" ? "" : c.error);
+    }
+}
+
+// On SDL 2 the check leaves the walk to SDL's reader; what it then hands over, SDL 2's mixer
+// reads as far as the file goes, and the backend refuses only a conversion the mixer would
+// size past its int.
+class Sdl2Mixer : public RealMixer {
+  protected:
+    void SetUp() override
+    {
+        if (!wav_reader_checks_lengths())
+            GTEST_SKIP() << "SDL 1.2's reader is walked by the check itself";
+        RealMixer::SetUp();
+    }
+};
+
+bool conversion_fits(const std::string &file, std::string *reason)
+{
+    char text[WAV_REASON_SIZE] = "";
+    bool fits = wav_conversion_fits(reinterpret_cast<const unsigned char *>(file.data()),
+                                    file.size(), text, sizeof text);
+    *reason = text;
+    return fits;
+}
+
+TEST_F(Sdl2Mixer, PlaysOrRefusesInItsWordsWhatSdl12sReaderWouldReadPastTheFileFor)
+{
+    const struct {
+        std::string file;
+        std::string error; // empty: it plays
+    } cases[] = {
+        {with_fmt(pcm_block(1, 22050, 16), "data" + le(4000, 4) + SAMPLES), ""},
+        {wav(chunk("fmt ", pcm_block(1, 22050, 16)) + chunk("LIST", "odd") + '\0' + DATA), ""},
+        {with_fmt(pcm_block(1, 22050, 16), chunk("LIST", "x") + "dat"),
+         "Missing data chunk in WAVE file"},
+        {with_fmt(pcm_block(1, 22050, 16), "junk" + le(0xFFFFFFF0, 4) + DATA),
+         "Missing data chunk in WAVE file"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(check(c.file).ok);
+        Verdict v = check(c.file, device, WAV_READER_SDL2);
+        ASSERT_TRUE(v.ok) << v.reason;
+        std::string why;
+        EXPECT_TRUE(conversion_fits(c.file, &why)) << why;
+        SDL_ClearError();
+        Mix_Chunk *loaded =
+            Mix_LoadWAV_RW(SDL_RWFromConstMem(c.file.data(), static_cast<int>(c.file.size())), 1);
+        if (!c.error.empty()) {
+            EXPECT_EQ(loaded, nullptr);
+            EXPECT_EQ(SDL_GetError(), c.error);
+            continue;
+        }
+        ASSERT_NE(loaded, nullptr) << c.file.size() << " bytes: " << SDL_GetError();
+        EXPECT_GE(Mix_PlayChannel(-1, loaded, 0), 0) << SDL_GetError();
+        Mix_HaltChannel(-1);
+        Mix_FreeChunk(loaded);
+    }
+}
+
+// One sample a second, mono, to the device's 22050 stereo: 176400 times the samples' bytes
+// (to floats, to stereo, the new rate, twice that for the resampler's scratch). From 12174
+// bytes on the mixer's int overflows, and past 2^32 it wraps to a short buffer that the
+// conversion overruns.
+TEST_F(Sdl2Mixer, RefusesAConversionPastTheMixersInt)
+{
+    std::string why;
+    EXPECT_TRUE(conversion_fits(pcm_wav(1, 1, 16, 6086), &why)) << why;
+    EXPECT_TRUE(conversion_fits(pcm_wav(1, 22050, 16, 600000), &why)) << why;
+    const struct {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {pcm_wav(1, 1, 16, 6087), "too many samples to convert (12174 bytes, 176400 times)"},
+        {pcm_wav(1, 1, 16, 12176), "too many samples to convert (24352 bytes, 176400 times)"},
+        {pcm_wav(1, 1, 8, 24352), "too many samples to convert (24352 bytes, 352800 times)"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_TRUE(check(c.file, device, WAV_READER_SDL2).ok);
+        EXPECT_FALSE(conversion_fits(c.file, &why));
+        EXPECT_EQ(why, c.reason);
     }
 }
 

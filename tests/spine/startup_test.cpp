@@ -134,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        {{"repbeat.it", "IMPM"}},
                        {},
-                       "Mixer error: Couldn't read from RWops",
+                       "Mixer error: ./repbeat.it is no module the mixer plays (Couldn't read "
+                       "from RWops)",
                        true,
                        {},
                        true},
@@ -142,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {"ball.wav"},
                        {},
                        {},
-                       "Mixer error loading ./ball.wav: Couldn't open ./ball.wav",
+                       "Mixer error loading ./ball.wav: Couldn't open ./ball.wav: No such file or "
+                       "directory",
                        true,
                        {},
                        true},
