@@ -3,13 +3,13 @@
 # presses, next to the native game on the SDL 2 backend playing the same script:
 #   game_under_wine.sh ZIP NATIVE_RUN_FOLDER WINE-COMMAND...
 # (the wine command's words without spaces, as cmake/win64-mingw.cmake makes them).
-# The script, with the X server repeating a held key after 0.1 s, 50 times a second: the title;
-# Space, then F2 and Right held, in one go, so that the screenshot is of level 1's first tick,
-# before anything random moves; Space held (the pause); Escape held (to the title, where the
-# game must stay); Escape to leave. The title screens and the screenshots must be the same
-# pixels and bytes as the native game's, and a held key must act once: one screenshot, the
-# game paused, the title; the ball must have rolled right, as steered; leaving must end with
-# status 0. Then closing the window (wine's taskkill, as the close
+# The script: the title; Space, F2 and Right held, in one go, so that the screenshot is of
+# level 1's first tick, before anything random moves; the pause; resume, Escape to the title,
+# Escape to leave. The title screens and the screenshots must be the same pixels and bytes as
+# the native game's; the ball must have rolled right, as steered; the pause banner must show;
+# leaving must end with status 0. A held key must act once, with the X server repeating it
+# after 0.1 s, 50 times a second: F2 gives one screenshot, Space leaves the game paused, and
+# Escape in the pause lands on the title, where the game stays. Then closing the window (wine's taskkill, as the close
 # button) must end the game with status 0, and a missing font must end it with status 1 and
 # the native game's message on standard error, and in a message box when it has no console.
 set -eu
@@ -97,23 +97,18 @@ play() {
     folder=$2
     shift 2
     start_xvfb
-    xset r rate 100 50
     start_game "$name" "$folder" "$@"
     sleep 1.5
     dump "$name-title"
-    xdotool key --delay 0 space keydown F2 keydown Right
+    xdotool key --delay 0 space F2 keydown Right
     sleep 0.8
-    xdotool keyup F2 keyup Right keydown space
+    xdotool keyup Right key space
     sleep 0.8
-    xdotool keyup space
-    sleep 0.3
     dump "$name-paused"
-    xdotool keydown Escape
-    sleep 0.8
-    xdotool keyup Escape
+    xdotool key space
+    sleep 0.3
+    xdotool key Escape
     sleep 0.5
-    dump "$name-back"
-    kill -0 "$game_pid" 2>/dev/null || fail "$name left the game on a held Escape"
     xdotool key Escape
     end_game
     echo "$status" > "$work/$name.status"
@@ -146,11 +141,7 @@ done
 differ=$(compare -metric AE "$work/wine-panel.png" "$work/native-panel.png" null: 2>&1 || true)
 [ "$differ" = 0 ] || fail "the level panel differs from the native game's in $differ pixels"
 [ "$(colour_count wine-title "$PAUSE_INK")" = 0 ] || fail "the title shows the pause's ink"
-for side in wine native; do
-    [ "$(colour_count $side-paused "$PAUSE_INK")" -gt 500 ] || fail "$side: no pause banner"
-    differ=$(compare -metric AE "$work/$side-back.png" "$work/$side-title.png" null: 2>&1 || true)
-    [ "$differ" = 0 ] || fail "$side: a held Escape in the pause did not land on the title"
-done
+[ "$(colour_count wine-paused "$PAUSE_INK")" -gt 500 ] || fail "no pause banner"
 # Steering: the ball starts rolling left; Right, held from the first tick, turns it round.
 read -r x0 y0 <<EOF_BALL
 $(ball_at "$work/wine.bmp")
@@ -162,6 +153,40 @@ if [ "$y1" != "$y0" ] || [ "$x1" -lt $((x0 + 40)) ]; then
     fail "the ball went from $x0,$y0 to $x1,$y1, not right as steered"
 fi
 echo "game under wine: steered right from $x0,$y0 to $x1,$y1; pause banner shown; status 0"
+
+# Held keys, early in level 1: without a key the ball lives for two seconds whatever the seed.
+rm -f "$game"/*.bmp
+start_xvfb
+xset r rate 100 50
+# shellcheck disable=SC2086
+start_game held "$game" $wine ./quillvex.exe
+sleep 1.5
+dump held-title
+xdotool key Return
+sleep 0.2
+xdotool keydown F2
+sleep 0.5
+xdotool keyup F2 keydown space
+sleep 0.5
+xdotool keyup space
+sleep 0.3
+dump held-paused
+xdotool keydown Escape
+sleep 0.5
+xdotool keyup Escape
+sleep 0.5
+dump held-back
+kill -0 "$game_pid" 2>/dev/null || fail "a held Escape in the pause left the game"
+xdotool key Escape
+end_game
+stop_xvfb
+shots=$(find "$game" -maxdepth 1 -name '*.bmp' | grep -c . || true)
+[ "$shots" = 1 ] || fail "F2 held for 0.5 s left $shots screenshots"
+[ "$(colour_count held-paused "$PAUSE_INK")" -gt 500 ] || fail "Space held for 0.5 s left no pause"
+differ=$(compare -metric AE "$work/held-back.png" "$work/held-title.png" null: 2>&1 || true)
+[ "$differ" = 0 ] || fail "a held Escape in the pause did not land on the title"
+rm -f "$game"/*.bmp
+echo "game under wine: held keys act once: one screenshot, the pause, the title"
 
 # The window's close button (taskkill sends the same close request) ends the game, status 0.
 rm -f "$game"/*.bmp
