@@ -25,7 +25,8 @@ bool move_to_free_name(const char *from, const char *to);
 // console, which does not wait for a windowed program, writes to that console; one started
 // from Explorer has none, and its fatal messages are also shown in a message box.
 void find_console();
-// True when standard descriptor is closed, so that the next file opened would take it.
+// True when standard descriptor is closed, so that the next file opened would take it; under
+// node, when the program was started with it closed (node puts the null device there).
 bool descriptor_closed(int descriptor);
 // A new descriptor on the null device (/dev/null), or -1 with errno set.
 int open_null_device();

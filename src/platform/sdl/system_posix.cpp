@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 void take_quit_signals(void (*record)(int))
 {
@@ -28,6 +29,12 @@ void survive_failed_writes()
     signal(SIGXFSZ, SIG_IGN);
 }
 
+#ifdef __EMSCRIPTEN__
+// A browser page has no X server.
+void end_on_lost_display()
+{
+}
+#else
 // Xlib's handler takes the Display, which the game never looks into.
 typedef int (*IoErrorHandler)(void *display);
 typedef IoErrorHandler (*SetIoErrorHandler)(IoErrorHandler handler);
@@ -44,7 +51,6 @@ static int leave_on_lost_display(void *)
 
 void end_on_lost_display()
 {
-#ifndef __EMSCRIPTEN__
     // SDL loads Xlib itself when its X11 driver starts; the game does not link it.
     void *xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
     if (!xlib)
@@ -54,8 +60,8 @@ void end_on_lost_display()
         reinterpret_cast<SetIoErrorHandler>(set)(leave_on_lost_display);
     // Xlib stays loaded as long as SDL holds it.
     dlclose(xlib);
-#endif
 }
+#endif
 
 void set_environment(const char *name, const char *value)
 {
@@ -86,9 +92,45 @@ void find_console()
 {
 }
 
+#ifdef __EMSCRIPTEN__
+// Linux's access mode of a descriptor open for reading and writing, in its record's flags.
+static const unsigned long LINUX_ACCESS_MODE = 3;
+static const unsigned long LINUX_READ_WRITE = 2;
+
+// Node fills a standard descriptor it finds closed with the null device, opened for reading and
+// writing, before the program starts; a shell's redirection of one stream opens it one way. The
+// program reaches the system's descriptors only through node's files, so it reads Linux's
+// record of one; a browser page has none, and nothing there is closed.
+static bool filled_in_by_node(int descriptor)
+{
+    char path[32];
+    char target[16] = "";
+    snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
+    ssize_t length = readlink(path, target, sizeof target - 1);
+    if (length < 0 || strncmp(target, "/dev/null", static_cast<size_t>(length)) != 0 ||
+        length != static_cast<ssize_t>(strlen("/dev/null")))
+        return false;
+    snprintf(path, sizeof path, "/proc/self/fdinfo/%d", descriptor);
+    FILE *record = fopen(path, "r");
+    if (!record)
+        return false;
+    char line[64];
+    unsigned long flags = 0;
+    bool found = false;
+    while (!found && fgets(line, sizeof line, record))
+        found = sscanf(line, "flags: %lo", &flags) == 1;
+    fclose(record);
+    return found && (flags & LINUX_ACCESS_MODE) == LINUX_READ_WRITE;
+}
+#endif
+
 bool descriptor_closed(int descriptor)
 {
+#ifdef __EMSCRIPTEN__
+    return filled_in_by_node(descriptor);
+#else
     return fcntl(descriptor, F_GETFD) == -1 && errno == EBADF;
+#endif
 }
 
 int open_null_device()
