@@ -71,13 +71,17 @@ static int compare_pixels(const void *a, const void *b)
 // copy on x86 moves it 8 bytes at a time; a colour key that no pixel of the picture has makes
 // every pixel opaque, so what is drawn stays the same. Left unkeyed when every value is in
 // use (possible only with a palette).
-static void key_with_unused_pixel(SDL_Surface *picture)
+static void key_with_unused_pixel(SDL_Surface *picture, const char *file_name)
 {
     int count = picture->w * picture->h;
     int bytes = picture->format->BytesPerPixel;
     Uint32 *values = static_cast<Uint32 *>(malloc(sizeof(Uint32) * (count > 0 ? count : 1)));
-    if (!values || SDL_LockSurface(picture) < 0)
-        fatal("Could not read image: %s", SDL_GetError());
+    // A page's memory runs out long before a desktop's, at pictures far larger than the game's.
+    if (!values)
+        fatal("Could not read image %s: no memory for its %dx%d pixels", file_name, picture->w,
+              picture->h);
+    if (SDL_LockSurface(picture) < 0)
+        fatal("Could not read image %s: %s", file_name, SDL_GetError());
     for (int y = 0; y < picture->h; ++y) {
         const Uint8 *row = static_cast<const Uint8 *>(picture->pixels) + y * picture->pitch;
         for (int x = 0; x < picture->w; ++x)
@@ -116,7 +120,7 @@ static SDL_Surface *load_image(const char *file_name, int keyed)
         fatal("Could not convert image %s: %s", file_name, SDL_GetError());
     SDL_FreeSurface(loaded);
     if (!keyed)
-        key_with_unused_pixel(converted);
+        key_with_unused_pixel(converted, file_name);
     return converted;
 }
 

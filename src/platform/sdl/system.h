@@ -37,7 +37,7 @@ int create_new_file(const char *name);
 // would otherwise write a carriage return before every newline.
 void binary_standard_streams();
 // What fatal adds to the line on standard error: a message box on Windows when the game has
-// no console to show the line. Nothing on POSIX.
+// no console to show the line; the page's own text in a browser page. Nothing on POSIX.
 void show_fatal_message(const char *message);
 // Leaves the game for the handheld's menu: changes to dir and becomes program, or exits with
 // status 0 when that fails. Windows has no such menu: the game exits with status 0.

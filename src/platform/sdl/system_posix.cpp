@@ -147,9 +147,12 @@ void binary_standard_streams()
 {
 }
 
+// A browser page shows it beside the canvas (web.cpp).
+#ifndef __EMSCRIPTEN__
 void show_fatal_message(const char *)
 {
 }
+#endif
 
 void hand_over_to_menu(const char *dir, const char *program)
 {
