@@ -78,10 +78,9 @@ bool move_to_free_name(const char *from, const char *to)
         unlink(from);
         return true;
     }
-    // The handheld's FAT card has no hard links: a rename, once the name is seen to be free.
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
-        return false;
-    if (access(to, F_OK) == 0) {
+    // The handheld's FAT card and a browser page's files have no hard links: a rename, once
+    // the name is seen to be free.
+    if (errno == EEXIST || access(to, F_OK) == 0) {
         errno = EEXIST;
         return false;
     }
