@@ -510,6 +510,18 @@ std::string changes(const std::map<std::string, std::string> &before,
     return changed;
 }
 
+// The launcher's refusal: status 1, no game, one line on standard error asking to change the
+// setting.
+void expect_refusal(const ChildResult &result, const std::string &setting)
+{
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "") << "the game must not start";
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "not one line: " << result.err;
+    EXPECT_EQ(result.err.rfind("quillvex: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("set " + setting + " "), std::string::npos) << result.err;
+}
+
 // A player's folder that would be, or lie in, one of the installed game's folders is refused
 // in one line naming the setting to change, with status 1, before anything is made or linked.
 struct RefusedCase {
@@ -573,14 +585,8 @@ TEST_P(PackageRefused, PlayersFolderInTheInstalledGameIsRefused)
     ASSERT_FALSE(installed.empty());
 
     ChildResult result = run_child(copy + LAUNCHER, elsewhere, environment(extra), 5000);
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.out, "") << "the game must not start";
-    ASSERT_FALSE(result.err.empty());
-    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "not one line: " << result.err;
-    EXPECT_EQ(result.err.rfind("quillvex: ", 0), 0u) << result.err;
+    expect_refusal(result, c.setting);
     EXPECT_NE(result.err.find(fs::canonical(filled(c.installed)).string()), std::string::npos)
-        << result.err;
-    EXPECT_NE(result.err.find("set " + std::string(c.setting) + " "), std::string::npos)
         << result.err;
     EXPECT_EQ(changes(installed, tree_state(copy)), "") << "the installed files were touched";
 }
@@ -617,12 +623,7 @@ TEST_P(PackageRelativeHome, IsRefused)
     if (c.xdg_data_home)
         extra.push_back("XDG_DATA_HOME=" + std::string(c.xdg_data_home));
     ChildResult result = run_child(ROOT + LAUNCHER, elsewhere, environment(extra), 5000);
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.out, "") << "the game must not start";
-    ASSERT_FALSE(result.err.empty());
-    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "not one line: " << result.err;
-    EXPECT_EQ(result.err.rfind("quillvex: ", 0), 0u) << result.err;
-    EXPECT_NE(result.err.find("set HOME "), std::string::npos) << result.err;
+    expect_refusal(result, "HOME");
     EXPECT_EQ(changes({}, tree_state(elsewhere)), "") << "made under the starting folder";
 }
 
