@@ -72,7 +72,9 @@ class NoDisplays : public InGameFolder<::testing::TestWithParam<NoDisplay>> {};
 TEST_P(NoDisplays, EndTheGameWithSdlsError)
 {
     std::vector<std::string> env = with(GetParam().env);
-    env.insert(env.end(), {NO_SUCH_DISPLAY, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"});
+    // No Wayland either: SDL 2 looks for its socket in XDG_RUNTIME_DIR, named or not.
+    env.insert(env.end(),
+               {NO_SUCH_DISPLAY, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR=" + dir});
     ChildResult r = run_child(QUILLVEX_BINARY, dir, env, START_MS);
     ASSERT_FALSE(r.timed_out) << "played on without a display";
     EXPECT_EQ(r.signal, 0);
