@@ -22,7 +22,7 @@ command -v npm >/dev/null || WEB_TEST_PACKAGES="$WEB_TEST_PACKAGES npm"
 "$top/scripts/setup.sh" $WEB_TEST_PACKAGES >&2
 
 cmake -S "$top" -B "$sdl2" -DQUILLVEX_SDL=2 >/dev/null
-cmake --build "$sdl2" -j"$jobs" --target gen_mazes assets web_frames
+cmake --build "$sdl2" -j"$jobs" --target gen_mazes assets web_frames quillvex-trace
 "$top/scripts/web-build.sh" "$sdl2"
 page=$top/build-web
 wasm=$top/build-wasm
@@ -52,6 +52,7 @@ while read -r name level seed input; do
     cases=$((cases + 1))
 done < "$top/tests/golden/cases.txt"
 echo "web: $cases golden traces replayed byte for byte under node"
+sh "$top/tests/web/trace-lost-output.sh" "$sdl2/tools/quillvex-trace" "$wasm/quillvex-trace.js"
 
 # puppeteer-core at the version the lockfile pins; it drives Debian's Chromium, never its own.
 (cd "$top/tests/web/browser" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)

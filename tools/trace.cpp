@@ -72,9 +72,25 @@ static void finish_output()
     }
 }
 
+// A closed stdin or stdout fails as its first read or the last write would: under node, which
+// fills them with the null device, they would read as an empty script and swallow the trace.
+static void check_streams_open()
+{
+    if (descriptor_closed(0)) {
+        fprintf(stderr, "quillvex-trace: cannot read flags line 1: %s\n", strerror(EBADF));
+        exit(2);
+    }
+    if (descriptor_closed(1)) {
+        fprintf(stderr, "quillvex-trace: cannot write the trace: %s\n", strerror(EBADF));
+        exit(2);
+    }
+}
+
 int main(int argc, char **argv)
 {
     binary_standard_streams();
+    // A pipe whose reader has gone fails the write, which the trace reports, as on every build.
+    survive_failed_writes();
     if (argc != 3)
         usage_error("expected two arguments", argc > 1 ? argv[1] : "");
     unsigned long long level = 0;
@@ -84,6 +100,7 @@ int main(int argc, char **argv)
     if (!parse_decimal(argv[2], strlen(argv[2]), UINT32_MAX, &seed))
         usage_error("SEED must be a 32-bit unsigned number", argv[2]);
 
+    check_streams_open();
     static World world;
     init_genrand(world.random, static_cast<uint32_t>(seed));
     load_level(world, static_cast<int32_t>(level));

@@ -39,6 +39,8 @@ static void seed_random(Random &random)
 void start_up(Random &random)
 {
     hold_standard_streams();
+    // A closed standard output or a full disk fails a write; the game plays on.
+    survive_failed_writes();
     also_report_fatal(show_fatal_message);
     seed_random(random);
     // SDL takes SIGINT and SIGTERM only while they are left at their defaults, so taking them

@@ -35,6 +35,8 @@ static const int IMAGE_KEYED[IMAGE_COUNT] = {0, 0, 1, 1, 1, 1};
 static const char SCREENSHOT_TEMPLATE[] = "xxxxxxxx.bmp";
 static const int SCREENSHOT_LETTERS = 8;
 static const int SCREENSHOT_NAME_TRIES = 16;
+// Added to the name while the picture is being written.
+static const char SCREENSHOT_PART_SUFFIX[] = ".part";
 
 static const SDL_Rect WHOLE_SCREEN = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
 
@@ -99,8 +101,10 @@ static void key_with_unused_pixel(SDL_Surface *picture, const char *file_name)
     int count = picture->w * picture->h;
     int bytes = picture->format->BytesPerPixel;
     Uint32 *values = static_cast<Uint32 *>(malloc(sizeof(Uint32) * (count > 0 ? count : 1)));
+    // A page's memory runs out long before a desktop's, at pictures far larger than the game's.
     if (!values)
-        fatal("Could not read image %s: out of memory for its %d pixels", file_name, count);
+        fatal("Could not read image %s: no memory for its %dx%d pixels", file_name, picture->w,
+              picture->h);
     if (SDL_LockSurface(picture) < 0)
         fatal("Could not read image %s: %s", file_name, SDL_GetError());
     for (int y = 0; y < picture->h; ++y) {
@@ -388,39 +392,57 @@ static void draw_screenshot_name(Random &random, char *name)
         name[k] = static_cast<char>('a' + random_below(random, 26));
 }
 
+// Writes the screen to a new file of that name; false, with no file left, when it could not
+// be written whole. SDL's own close drops the result of the final flush, where a full disk
+// shows, so the stream is closed here; SDL's writer reports a failure as an error text, so an
+// old one is cleared first.
+static bool write_screen_to(const char *name)
+{
+    // Created exclusively: an existing file of that name is never touched.
+    int fd = create_new_file(name);
+    if (fd < 0)
+        return false;
+    FILE *file = fdopen(fd, "wb");
+    if (!file) {
+        close(fd);
+        remove(name);
+        return false;
+    }
+    SDL_ClearError();
+    SDL_RWops *out = SDL_RWFromFP(file, SDL_FALSE);
+    bool written = out && SDL_SaveBMP_RW(screen, out, 0) == 0;
+    if (out)
+        SDL_RWclose(out);
+    if (fclose(file) != 0 || !written) {
+        remove(name);
+        return false;
+    }
+    return true;
+}
+
 void save_screenshot(Random &random)
 {
+    // The picture is written under a name of its own and given the screenshot's name once
+    // whole, so a game ended part-way (a signal, a crash) leaves no cut picture behind.
     char name[sizeof SCREENSHOT_TEMPLATE];
+    char part[sizeof SCREENSHOT_TEMPLATE + sizeof SCREENSHOT_PART_SUFFIX - 1];
     for (int attempt = 0; attempt < SCREENSHOT_NAME_TRIES; ++attempt) {
-        for (size_t k = 0; k < sizeof name; ++k)
-            name[k] = SCREENSHOT_TEMPLATE[k];
+        memcpy(name, SCREENSHOT_TEMPLATE, sizeof name);
         draw_screenshot_name(random, name);
-        // Created exclusively: an existing file of that name is never touched.
-        int fd = create_new_file(name);
-        if (fd < 0) {
+        snprintf(part, sizeof part, "%s%s", name, SCREENSHOT_PART_SUFFIX);
+        if (!write_screen_to(part)) {
             if (errno == EEXIST)
                 continue;
             return;
         }
-        FILE *file = fdopen(fd, "wb");
-        if (!file) {
-            close(fd);
-            remove(name);
+        if (move_to_free_name(part, name)) {
+            offer_file(name);
             return;
         }
-        // The stream leaves the file to us: SDL's own close drops the result of the final
-        // flush, where a full disk shows. SDL's writer reports a failure as an error text, so
-        // an old one is cleared first. A picture is kept whole or not at all.
-        SDL_ClearError();
-        SDL_RWops *out = SDL_RWFromFP(file, SDL_FALSE);
-        int written = out && SDL_SaveBMP_RW(screen, out, 0) == 0;
-        if (out)
-            SDL_RWclose(out);
-        if (fclose(file) != 0 || !written)
-            remove(name);
-        else
-            offer_file(name);
-        return;
+        int failure = errno;
+        remove(part);
+        if (failure != EEXIST)
+            return;
     }
 }
 

@@ -510,6 +510,18 @@ std::string changes(const std::map<std::string, std::string> &before,
     return changed;
 }
 
+// The launcher's refusal: status 1, no game, one line on standard error asking to change the
+// setting.
+void expect_refusal(const ChildResult &result, const std::string &setting)
+{
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "") << "the game must not start";
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "not one line: " << result.err;
+    EXPECT_EQ(result.err.rfind("quillvex: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("set " + setting + " "), std::string::npos) << result.err;
+}
+
 // A player's folder that would be, or lie in, one of the installed game's folders is refused
 // in one line naming the setting to change, with status 1, before anything is made or linked.
 struct RefusedCase {
@@ -573,20 +585,50 @@ TEST_P(PackageRefused, PlayersFolderInTheInstalledGameIsRefused)
     ASSERT_FALSE(installed.empty());
 
     ChildResult result = run_child(copy + LAUNCHER, elsewhere, environment(extra), 5000);
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.out, "") << "the game must not start";
-    ASSERT_FALSE(result.err.empty());
-    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "not one line: " << result.err;
-    EXPECT_EQ(result.err.rfind("quillvex: ", 0), 0u) << result.err;
+    expect_refusal(result, c.setting);
     EXPECT_NE(result.err.find(fs::canonical(filled(c.installed)).string()), std::string::npos)
-        << result.err;
-    EXPECT_NE(result.err.find("set " + std::string(c.setting) + " "), std::string::npos)
         << result.err;
     EXPECT_EQ(changes(installed, tree_state(copy)), "") << "the installed files were touched";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PackageRefused, testing::ValuesIn(REFUSED_CASES),
                          [](const testing::TestParamInfo<RefusedCase> &p) {
+                             return std::string(p.param.name);
+                         });
+
+// A relative home would put the player's folder under whatever folder the launcher was
+// started from: it is refused in one line naming the setting, with status 1, before anything is
+// made, even beside a relative XDG_DATA_HOME, which is passed over.
+struct RelativeHomeCase {
+    const char *name;
+    const char *xdg_data_home; // nullptr: unset
+};
+
+const RelativeHomeCase RELATIVE_HOME_CASES[] = {
+    {"RelativeHome", nullptr},
+    {"RelativeHomeAndXdgDataHome", "relative/data"},
+};
+
+void PrintTo(const RelativeHomeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class PackageRelativeHome : public Package, public testing::WithParamInterface<RelativeHomeCase> {};
+
+TEST_P(PackageRelativeHome, IsRefused)
+{
+    const RelativeHomeCase &c = GetParam();
+    std::vector<std::string> extra = {"SDL_VIDEODRIVER=dummy", "HOME=player home"};
+    if (c.xdg_data_home)
+        extra.push_back("XDG_DATA_HOME=" + std::string(c.xdg_data_home));
+    ChildResult result = run_child(ROOT + LAUNCHER, elsewhere, environment(extra), 5000);
+    expect_refusal(result, "HOME");
+    EXPECT_EQ(changes({}, tree_state(elsewhere)), "") << "made under the starting folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PackageRelativeHome, testing::ValuesIn(RELATIVE_HOME_CASES),
+                         [](const testing::TestParamInfo<RelativeHomeCase> &p) {
                              return std::string(p.param.name);
                          });
 

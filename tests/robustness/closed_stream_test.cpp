@@ -8,11 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "asset_names.h"
@@ -49,28 +47,9 @@ bool is_null_device(pid_t pid, int descriptor)
            S_ISCHR(open_file.st_mode) && open_file.st_rdev == null_device.st_rdev;
 }
 
-// Whether the process has a file of that name open. The fonts are opened, and kept open, just
-// after the console lines are written: with standard output closed it is the one sign from
-// outside that the lines have gone wherever they went.
-bool holds_open(pid_t pid, const std::string &name)
-{
-    std::error_code failed;
-    for (const auto &entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", failed))
-        if (fs::read_symlink(entry.path(), failed).filename() == name)
-            return true;
-    return false;
-}
-
-bool wait_until_holds(pid_t pid, const std::string &name, int timeout_ms)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < until) {
-        if (holds_open(pid, name))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
+// The fonts are opened, and kept open, just after the console lines are written: with
+// standard output closed, the font held open (holds_open) is the one sign from outside that the
+// lines have gone wherever they went.
 
 struct ClosedStream {
     const char *name;

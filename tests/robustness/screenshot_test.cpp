@@ -1,6 +1,8 @@
 // A screenshot on a disk that fills up is either written whole or not at all. The disk is
 // made "full" without root: the game runs in a child whose file size limit stops the write
-// part-way (with SIGXFSZ ignored, the write fails with EFBIG as on a full disk).
+// part-way. The game takes SIGXFSZ as a full disk (the write fails with EFBIG); at the signal's
+// default the limit ends the child part-way, as any signal that ends a game might, and no cut
+// picture may remain either.
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -18,6 +20,7 @@
 #include "base/asset_files.h"
 #include "files.h"
 #include "gfx/display.h"
+#include "platform/sdl/system.h"
 #include "process.h"
 #include "sim/world.h"
 
@@ -32,8 +35,11 @@ namespace {
 const std::uintmax_t WHOLE_BMP = 54 + 256 * 4 + 640 * 480;
 const rlim_t NO_LIMIT = RLIM_INFINITY;
 
+// How the child meets the limit: as the game takes it, or ended by SIGXFSZ's default.
+enum Limit { AS_THE_GAME_DOES, ENDED_BY_SIGNAL };
+
 // Starts the display in folder and takes one screenshot with file sizes held to limit.
-int screenshot_in_child(const std::string &folder, rlim_t limit)
+int screenshot_in_child(const std::string &folder, rlim_t limit, Limit how = AS_THE_GAME_DOES)
 {
     pid_t pid = fork();
     if (pid == 0) {
@@ -44,7 +50,10 @@ int screenshot_in_child(const std::string &folder, rlim_t limit)
         init_video();
         clear_back_buffer();
         flush_dirty();
-        signal(SIGXFSZ, SIG_IGN);
+        if (how == AS_THE_GAME_DOES)
+            survive_failed_writes();
+        else
+            signal(SIGXFSZ, SIG_DFL);
         struct rlimit cap = {limit, limit};
         if (setrlimit(RLIMIT_FSIZE, &cap) != 0)
             _exit(11);
@@ -62,6 +71,21 @@ std::vector<fs::path> bmps_in(const std::string &folder)
     for (const std::string &name : screenshots_in(folder))
         found.push_back(fs::path(folder) / name);
     return found;
+}
+
+// Every file in the folder but the pictures the game reads.
+std::vector<std::string> made_in(const std::string &folder)
+{
+    std::vector<std::string> made;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        bool picture = false;
+        for (const char *p : PICTURE_FILES)
+            picture = picture || name == asset_name(p);
+        if (!picture)
+            made.push_back(name);
+    }
+    return made;
 }
 
 class FullDisk : public ::testing::Test {
@@ -85,6 +109,7 @@ TEST_F(FullDisk, WithRoomTheScreenshotIsWrittenWhole)
     ASSERT_EQ(screenshot_in_child(dir, NO_LIMIT), 0);
     std::vector<fs::path> shots = bmps_in(dir);
     ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(made_in(dir), std::vector<std::string>{shots[0].filename().string()});
     EXPECT_EQ(fs::file_size(shots[0]), WHOLE_BMP);
     SDL_Surface *shot = SDL_LoadBMP(shots[0].c_str());
     ASSERT_NE(shot, nullptr) << SDL_GetError();
@@ -101,11 +126,24 @@ TEST_F(FullDisk, AScreenshotThatDoesNotFitLeavesNoFile)
                          rlim_t{WHOLE_BMP - 1}}) {
         SCOPED_TRACE(limit);
         ASSERT_EQ(screenshot_in_child(dir, limit), 0) << "the game goes on";
-        std::vector<fs::path> left = bmps_in(dir);
-        for (const fs::path &p : left)
+        for (const std::string &name : made_in(dir)) {
+            ADD_FAILURE() << name << " left behind with " << fs::file_size(dir + "/" + name)
+                          << " bytes";
+            fs::remove(dir + "/" + name);
+        }
+    }
+}
+
+TEST_F(FullDisk, AGameEndedWhileWritingLeavesNoCutPicture)
+{
+    // Part of the header, a buffer or two, most of the picture (below a whole one at 8 bits).
+    for (rlim_t limit : {rlim_t{20}, rlim_t{4096}, rlim_t{100000}, rlim_t{300000}}) {
+        SCOPED_TRACE(limit);
+        ASSERT_EQ(screenshot_in_child(dir, limit, ENDED_BY_SIGNAL), 128 + SIGXFSZ);
+        for (const fs::path &p : bmps_in(dir))
             ADD_FAILURE() << p.filename() << " left behind with " << fs::file_size(p) << " bytes";
-        for (const fs::path &p : left)
-            fs::remove(p);
+        for (const std::string &name : made_in(dir))
+            fs::remove(dir + "/" + name);
     }
 }
 

@@ -162,6 +162,26 @@ ChildResult Child::finish(int timeout_ms)
     return result_;
 }
 
+bool holds_open(pid_t pid, const std::string &name)
+{
+    std::error_code failed;
+    for (const auto &entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", failed))
+        if (fs::read_symlink(entry.path(), failed).filename() == name)
+            return true;
+    return false;
+}
+
+bool wait_until_holds(pid_t pid, const std::string &name, int timeout_ms)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < until) {
+        if (holds_open(pid, name))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 ChildResult run_child(const std::string &program, const std::string &cwd,
                       const std::vector<std::string> &env, int timeout_ms)
 {

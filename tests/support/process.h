@@ -44,6 +44,11 @@ class Child {
     ChildResult result_;
 };
 
+// Whether the process has a file of that name open, found by its last path part.
+bool holds_open(pid_t pid, const std::string &name);
+// Waits until it does, or timeout_ms passes.
+bool wait_until_holds(pid_t pid, const std::string &name, int timeout_ms);
+
 // Runs program to its end and returns what it did.
 ChildResult run_child(const std::string &program, const std::string &cwd,
                       const std::vector<std::string> &env, int timeout_ms);

@@ -48,6 +48,15 @@ void Xvfb::resume()
         kill(pid_, SIGCONT);
 }
 
+void Xvfb::crash()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+}
+
 Xvfb::~Xvfb()
 {
     if (pid_ > 0) {

@@ -22,6 +22,8 @@ class Xvfb {
     // an answer from it waits inside its X calls.
     void pause();
     void resume();
+    // Kills the server at once, as a crash would: every client loses its connection.
+    void crash();
 
   private:
     pid_t pid_ = -1;

@@ -115,6 +115,8 @@ play() {
     stop_xvfb
     shots=$(find "$folder" -maxdepth 1 -name '*.bmp')
     [ "$(echo "$shots" | grep -c .)" = 1 ] || fail "$name left $(echo "$shots" | grep -c .) screenshots"
+    # Written under a name of its own, then renamed: nothing of the writing is left.
+    [ -z "$(find "$folder" -maxdepth 1 -name '*.part')" ] || fail "$name left a screenshot part-written"
     mv "$shots" "$work/$name.bmp"
 }
 

@@ -10,7 +10,9 @@
 extern const int SDL_BACKEND;
 
 // Starts SDL's video, joystick and event parts. SDL's own crash and quit-signal handlers stay
-// out: the game has its own. False with SDL's error set.
+// out: the game has its own. The video driver is the player's SDL_VIDEODRIVER, or one that
+// shows the game (video_driver.h); a lost X server ends the game (system.h). False with SDL's
+// error set.
 bool start_sdl();
 // The full-screen display of that size in the display's own format, with the window caption
 // and no cursor: SDL_SetVideoMode on SDL 1.2; a full-screen window and its surface, presented

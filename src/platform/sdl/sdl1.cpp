@@ -2,16 +2,26 @@
 #include "platform/sdl/backend.h"
 
 #include "SDL_mixer.h"
+#include "platform/sdl/system.h"
+#include "platform/sdl/video_driver.h"
 
 const int SDL_BACKEND = 1;
+
+// SDL 1.2's drivers on Linux and the handheld, in its own order, which it has no call to list;
+// wayland and KMSDRM are SDL 2's, for SDL 1.2 run over SDL 2. Unknown names fail to start.
+static const char *const VIDEO_DRIVERS[] = {"x11",   "dga",      "wayland", "KMSDRM",
+                                            "fbcon", "directfb", "ggi",     "svgalib",
+                                            "aalib", "caca",     "dummy"};
 
 bool start_sdl()
 {
     // SDL's crash handler (SIGQUIT, SIGSEGV, SIGBUS, SIGFPE) calls SDL_Quit inside the signal,
     // which waits forever on Xlib's lock when the signal lands in an X call; without it each
     // of those signals ends the game by its default.
-    if (SDL_Init(SDL_INIT_EVERYTHING | SDL_INIT_NOPARACHUTE) < 0)
+    if (SDL_Init((SDL_INIT_EVERYTHING & ~SDL_INIT_VIDEO) | SDL_INIT_NOPARACHUTE) < 0 ||
+        !start_video(VIDEO_DRIVERS, sizeof VIDEO_DRIVERS / sizeof *VIDEO_DRIVERS))
         return false;
+    end_on_lost_display();
     // The game sets no SDL timers (its clock is SDL_GetTicks), and SDL 1.2's timer thread wakes
     // every millisecond for nothing: on a battery that is the largest cost of an idle screen.
     SDL_QuitSubSystem(SDL_INIT_TIMER);

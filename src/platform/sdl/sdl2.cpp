@@ -2,6 +2,8 @@
 #include "platform/sdl/backend.h"
 
 #include "SDL_mixer.h"
+#include "platform/sdl/system.h"
+#include "platform/sdl/video_driver.h"
 
 const int SDL_BACKEND = 2;
 
@@ -24,7 +26,18 @@ bool start_sdl()
     // SDL 2 would end a drain of the queue at a marker of its own, leaving events queued after
     // the last pump for the next drain; SDL 1.2 drains until the queue is empty.
     SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
-    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) == 0;
+    if (SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0)
+        return false;
+    static const char *drivers[32];
+    int count = 0;
+    while (count < SDL_GetNumVideoDrivers() && count < 32) {
+        drivers[count] = SDL_GetVideoDriver(count);
+        ++count;
+    }
+    if (!start_video(drivers, count))
+        return false;
+    end_on_lost_display();
+    return true;
 }
 
 // A browser page's canvas is the game's screen, the page around it scaling it; full screen

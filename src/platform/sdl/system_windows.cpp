@@ -33,6 +33,26 @@ void take_quit_signals(void (*record)(int))
     signal(SIGBREAK, on_quit_signal);
 }
 
+void survive_failed_writes()
+{
+}
+
+void end_on_lost_display()
+{
+}
+
+void set_environment(const char *name, const char *value)
+{
+    // An empty value removes the variable.
+    _putenv_s(name, value ? value : "");
+}
+
+bool move_to_free_name(const char *from, const char *to)
+{
+    // Windows renames only onto a free name.
+    return rename(from, to) == 0;
+}
+
 static bool handle_usable(DWORD which)
 {
     HANDLE handle = GetStdHandle(which);

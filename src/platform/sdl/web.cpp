@@ -4,6 +4,7 @@
 
 #include "platform/sdl/backend.h"
 #include "platform/sdl/browser.h"
+#include "platform/sdl/system.h"
 
 static void (*on_hidden)(bool);
 
@@ -51,4 +52,18 @@ EM_JS(void, download_file, (const char *path_text), {
 void offer_file(const char *path)
 {
     download_file(path);
+}
+
+// A player of the page has no console: the page shows the fatal message in place of its
+// starting text.
+// clang-format off
+EM_JS(void, show_on_page, (const char *text), {
+    if (Module['gameFailed'])
+        Module['gameFailed'](UTF8ToString(text));
+});
+// clang-format on
+
+void show_fatal_message(const char *message)
+{
+    show_on_page(message);
 }

@@ -164,6 +164,102 @@ function readBmp(file) {
     return rgb;
 }
 
+// Damaged files served in place of the page's own, each in a load of its own: the page must
+// show why the game cannot go on, never its starting text, and leave nothing unhandled.
+// A missing file the page's fetch meets; the others the game itself reads.
+const DAMAGED = [
+    {what: 'a missing picture', file: 'floor.png', missing: true},
+    {what: 'half a picture', file: 'ball.png', named: true, damage: (b) => b.subarray(0, b.length >> 1)},
+    {what: 'an empty sound', file: 'robot.wav', named: true, damage: () => Buffer.alloc(0)},
+    {what: 'a font of random bytes', file: 'font.ttf', damage: (b) => randomBytes(b.length)},
+    {what: 'empty music', file: 'repbeat.it', damage: () => Buffer.alloc(0)},
+    {what: 'a picture too large for the page\'s memory', file: 'wall.png', named: true, damage: () => hugePng()},
+];
+
+// The same bytes on every run.
+function randomBytes(n) {
+    const b = Buffer.alloc(n);
+    let x = 12345;
+    for (let k = 0; k < n; k++) {
+        x = (Math.imul(x, 1103515245) + 12345) >>> 0;
+        b[k] = x >>> 24;
+    }
+    return b;
+}
+
+// A whole, valid grey PNG of 16000x16000 pixels: its 4-byte pixels in the display's format
+// and the game's list of them do not both fit in the page's 2 GB.
+function hugePng() {
+    const zlib = require('zlib');
+    const side = 16000;
+    const crcTable = [];
+    for (let n = 0; n < 256; n++) {
+        let c = n;
+        for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+        crcTable.push(c >>> 0);
+    }
+    const crc = (bytes) => {
+        let c = 0xffffffff;
+        for (const v of bytes) c = crcTable[(c ^ v) & 0xff] ^ (c >>> 8);
+        return (c ^ 0xffffffff) >>> 0;
+    };
+    const chunk = (type, data) => {
+        const head = Buffer.alloc(8);
+        head.writeUInt32BE(data.length, 0);
+        head.write(type, 4, 'latin1');
+        const tail = Buffer.alloc(4);
+        tail.writeUInt32BE(crc(Buffer.concat([head.subarray(4), data])), 0);
+        return Buffer.concat([head, data, tail]);
+    };
+    const header = Buffer.alloc(13);
+    header.writeUInt32BE(side, 0);
+    header.writeUInt32BE(side, 4);
+    header[8] = 8; // bits, grey, no interlace
+    const rows = Buffer.alloc((side + 1) * side); // every row filter 0, every pixel black
+    return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+        chunk('IDAT', zlib.deflateSync(rows, {level: 9})), chunk('IEND', Buffer.alloc(0))]);
+}
+
+async function checkDamaged(browser, c) {
+    const page = await browser.newPage();
+    const errors = [];
+    const uncaught = [];
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    page.on('pageerror', (e) => uncaught.push(e.message));
+    let original = null;
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+        if (!request.url().endsWith('/' + c.file)) {
+            request.continue();
+            return;
+        }
+        if (c.missing) {
+            request.respond({status: 404, contentType: 'text/plain', body: 'gone'});
+            return;
+        }
+        fetch(request.url()).then((r) => r.arrayBuffer()).then((bytes) => {
+            original = Buffer.from(bytes);
+            request.respond({status: 200, contentType: 'application/octet-stream', body: c.damage(original)});
+        });
+    });
+    await page.goto(pageUrl);
+    const status = () => page.evaluate(() => document.getElementById('status').textContent);
+    const deadline = Date.now() + 20000;
+    while (/^Loading/.test(await status()) && Date.now() < deadline) await sleep(50);
+    // What start-up does after the failure has happened by now.
+    await sleep(500);
+    const shown = await status();
+    await page.close();
+    const fatal = c.missing ? `The game could not load: ${c.file}: 404`
+        : errors.map((e) => 'The game has stopped: ' + e).find((e) => e === shown);
+    // A picture's and a sound's messages name the file; SDL's font and music loaders do not.
+    const names = !c.named || shown.includes(c.file);
+    report(shown === fatal && names && !/starts a game/.test(shown) && uncaught.length === 0,
+        `${c.what} shows the game's message on the page`,
+        `"${shown}"${fatal ? '' : `; the console had ${JSON.stringify(errors)}`}` +
+        (uncaught.length ? `; uncaught: ${uncaught.join(' | ')}` : ''));
+}
+
 let failurePage = null;
 // Every key event of every load, and the page's scroll position at the end of each.
 const keyEvents = [];
@@ -397,6 +493,8 @@ async function main() {
         await waitUntil(page, 'the title after starting again', (s) => s.red > 200, 5000);
         report(true, 'the page starts the game again', 'the title is back');
     }
+
+    for (const c of DAMAGED) await checkDamaged(browser, c);
 
     report(notices.length === 0, 'no error or warning in the page\'s console',
         notices.length ? notices.join(' | ') : `none but Chromium's ${known.length} deprecation notices of SDL 2's ScriptProcessorNode`);
