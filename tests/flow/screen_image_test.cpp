@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "screen_image.h"
 #include "process.h"
+#include "screen_image.h"
 #include "gtest/gtest.h"
 
 namespace {
@@ -62,10 +62,31 @@ std::string make_dump(const DumpFormat &f, char pad)
     const std::string name = "xwdump";
     const uint32_t colours = 2;
     std::string out;
-    const uint32_t header[25] = {
-        static_cast<uint32_t>(100 + name.size() + 1), 7, 2, f.bits_per_pixel == 16 ? 16u : 24u,
-        WIDTH, HEIGHT, 0, f.byte_order, 32, f.byte_order, 32, f.bits_per_pixel, line, 4,
-        f.red_mask, f.green_mask, f.blue_mask, 8, colours, colours, WIDTH, HEIGHT, 0, 0, 0};
+    const uint32_t header[25] = {static_cast<uint32_t>(100 + name.size() + 1),
+                                 7,
+                                 2,
+                                 f.bits_per_pixel == 16 ? 16u : 24u,
+                                 WIDTH,
+                                 HEIGHT,
+                                 0,
+                                 f.byte_order,
+                                 32,
+                                 f.byte_order,
+                                 32,
+                                 f.bits_per_pixel,
+                                 line,
+                                 4,
+                                 f.red_mask,
+                                 f.green_mask,
+                                 f.blue_mask,
+                                 8,
+                                 colours,
+                                 colours,
+                                 WIDTH,
+                                 HEIGHT,
+                                 0,
+                                 0,
+                                 0};
     for (uint32_t word : header)
         put_word(out, word);
     out += name;

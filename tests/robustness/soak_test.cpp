@@ -35,6 +35,8 @@ namespace {
 const int DEFAULT_SECONDS = 60;
 const int SETTLE_SECONDS = 10;
 const long GROWTH_LIMIT_KB = 1024;
+// The longest move holds keys for under three seconds.
+const int X_CLIENT_SECONDS = 30;
 // What SDL writes for a 16-bit screen: the picture turned to 24 bits, after its header.
 const std::uintmax_t SCREENSHOT_BYTES = 54 + 640 * 480 * 3;
 
@@ -85,8 +87,7 @@ class Soak : public ::testing::Test {
     }
     void xdotool(const std::string &args)
     {
-        std::string command = "DISPLAY=" + x.display() + " xdotool " + args;
-        ASSERT_EQ(system(command.c_str()), 0) << command;
+        ASSERT_EQ(run_within("DISPLAY=" + x.display() + " xdotool " + args, X_CLIENT_SECONDS), "");
     }
     // The screen's pixels: two dumps of the same screen differ in bytes xwd leaves unset.
     ScreenImage grab()
@@ -94,7 +95,7 @@ class Soak : public ::testing::Test {
         std::string path = dir + "/screen.xwd";
         std::string command = "xwd -root -silent -display " + x.display() + " -out " + path;
         ScreenImage image;
-        EXPECT_EQ(system(command.c_str()), 0);
+        EXPECT_EQ(run_within(command, X_CLIENT_SECONDS), "");
         EXPECT_TRUE(load_xwd(path, image)) << "no screen dump in " << path;
         return image;
     }
