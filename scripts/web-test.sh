@@ -57,34 +57,44 @@ sh "$top/tests/web/trace-lost-output.sh" "$sdl2/tools/quillvex-trace" "$wasm/qui
 # puppeteer-core at the version the lockfile pins; it drives Debian's Chromium, never its own.
 (cd "$top/tests/web/browser" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 
+# The servers are started by this shell itself, never inside $(...), whose subshell would keep
+# their process ids from the list the exit trap ends.
 servers=""
 finish() {
     for pid in $servers; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
 }
 trap finish EXIT
-# serve FOLDER: starts a static server on 127.0.0.1 and prints its port.
+who=web
+# shellcheck source=../tests/support/bounds.sh
+. "$top/tests/support/bounds.sh"
+# serve FOLDER: starts a static server on 127.0.0.1; its port in port.
 serve() {
     log=$checks/server-$(basename "$1").log
     python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$1" >"$log" 2>&1 &
     servers="$servers $!"
-    for _ in $(seq 50); do
-        port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$log" | head -n1)
-        [ -z "$port" ] || { echo "$port"; return; }
-        sleep 0.1
-    done
-    echo "web: the server of $1 did not start" >&2
-    exit 1
+    port=""
+    within 30 "port from the server of $1 ($log)" server_port "$log"
 }
-page_port=$(serve "$page")
-frames_port=$(serve "$wasm/frames")
+server_port() {
+    port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$1" | head -n1)
+    [ -n "$port" ]
+}
+serve "$page"
+page_port=$port
+serve "$wasm/frames"
+frames_port=$port
 
 echo "-- The frames of a scripted game: the desktop's SDL 2 build at 32 bits against the page"
-"$sdl2/tests/web/web_frames" "$sdl2/run" > "$checks/desktop-frames.txt" 2>"$checks/desktop-frames.log"
-node "$top/tests/web/browser/frames.js" "http://127.0.0.1:$frames_port/index.html" \
-    > "$checks/page-frames.txt"
+run_within 120 "the desktop's frames" "$checks/desktop-frames.txt" "$checks/desktop-frames.log" \
+    "$sdl2/tests/web/web_frames" "$sdl2/run"
+run_within 120 "the page's frames in Chromium" "$checks/page-frames.txt" \
+    "$checks/page-frames.log" node "$top/tests/web/browser/frames.js" \
+    "http://127.0.0.1:$frames_port/index.html"
+cat "$checks/page-frames.log" >&2
 python3 "$top/tests/web/compare_frames.py" "$checks/desktop-frames.txt" "$checks/page-frames.txt"
 
 echo "-- The page in Chromium"
-node "$top/tests/web/browser/check.js" "http://127.0.0.1:$page_port/index.html" "$checks"
+run_within 240 "the browser checks" - "$checks/check.log" \
+    node "$top/tests/web/browser/check.js" "http://127.0.0.1:$page_port/index.html" "$checks"
 echo "web: the stage took $(($(date +%s) - stage_start)) s; the page's screenshot is $checks/page.png"

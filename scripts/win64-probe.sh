@@ -25,9 +25,11 @@ PACKAGES="xvfb imagemagick"
 # shellcheck disable=SC2086
 "$(dirname "$0")/setup.sh" $PACKAGES >&2
 
+who=win64-probe
+# shellcheck source=../tests/support/bounds.sh
+. "$repo/tests/support/bounds.sh"
 fail() {
-    echo "win64-probe: $*" >&2
-    exit 1
+    bound_fail "$@"
 }
 
 prefix=$("$repo/scripts/win64-libs.sh")
@@ -74,16 +76,8 @@ finish() {
 trap finish EXIT
 
 # Xvfb picks a free display and writes its number once it is ready.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3> "$run/display" \
-    > "$run/xvfb.log" 2>&1 &
-xvfb_pid=$!
-waited=0
-until [ -s "$run/display" ]; do
-    [ "$waited" -lt 100 ] || fail "Xvfb did not start: $run/xvfb.log"
-    sleep 0.1
-    waited=$((waited + 1))
-done
-display=:$(tr -d '\n' < "$run/display")
+start_xvfb 24 "$run"
+display=$DISPLAY
 
 # wine writes the program's lines with CRLF line ends; the checks read them without.
 in_wine() {
@@ -110,8 +104,7 @@ sleep $((play_for - 2))
 
 in_wine /usr/lib/wine/wine64 taskkill /IM probe.exe > "$run/taskkill.out" 2>&1 ||
     fail "taskkill failed: $(cat "$run/taskkill.out")"
-status=0
-wait "$probe_pid" || status=$?
+wait_within 30 "the probe, after wine's taskkill," "$probe_pid"
 probe_pid=""
 probe_said
 [ "$status" -eq 0 ] || fail "the probe ended with status $status: $(cat "$run/probe.err")"

@@ -13,9 +13,11 @@ shift 2
 work=$(mktemp -d)
 pid=""
 trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+who=bundle
+# shellcheck source=../support/bounds.sh
+. "$(dirname "$0")/../support/bounds.sh"
 fail() {
-    echo "FAIL $*" >&2
-    exit 1
+    bound_fail "$@"
 }
 
 mkdir "$work/card" "$work/elsewhere"
@@ -50,8 +52,7 @@ done
 # Time to load the files; a game that missed one would have ended with status 1.
 sleep 1
 kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
+wait_within 20 "the game, sent SIGTERM," "$pid"
 pid=""
 [ "$status" -eq 0 ] || fail "status $status after SIGTERM; err: '$(cat err)'"
 [ "$(cat out)" = "$(printf 'Joy inicializado: \nJoyerror: ')" ] || fail "out: '$(cat out)'"

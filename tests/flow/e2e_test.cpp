@@ -130,8 +130,7 @@ class GameOnScreen : public testing::Test {
 
     void press(const std::string &keys)
     {
-        std::string command = "DISPLAY=" + x.display() + " xdotool key --delay 40 " + keys;
-        ASSERT_EQ(system(command.c_str()), 0) << command;
+        ASSERT_EQ(run_within("DISPLAY=" + x.display() + " xdotool key --delay 40 " + keys, 30), "");
     }
 
     ScreenImage grab()
@@ -139,7 +138,7 @@ class GameOnScreen : public testing::Test {
         ScreenImage img;
         std::string path = folder + "/screen.xwd";
         std::string command = "xwd -root -silent -display " + x.display() + " -out " + path;
-        if (system(command.c_str()) == 0)
+        if (run_within(command, 30).empty())
             load_xwd(path, img);
         return img;
     }

@@ -10,17 +10,20 @@ run="$build/run"
 game="$build/src/quillvex-pacerlog"
 [ -x "$game" ] || { echo "no $game: build the quillvex-pacerlog target first" >&2; exit 1; }
 folder=$(mktemp -d)
-trap 'kill "$xpid" 2>/dev/null || true; rm -rf "$folder"' EXIT
+xvfb_pid=""
+gpid=""
+trap 'kill $gpid $xvfb_pid 2>/dev/null || true; rm -rf "$folder"' EXIT
+who=pacer_run
+# shellcheck source=../support/bounds.sh
+. "$(dirname "$0")/../support/bounds.sh"
 
 # The game's list of files, as the build read it from the game's source.
 for f in $(cat "$build/asset-names.txt"); do
     cp "$run/$f" "$folder/"
 done
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3> "$folder/displayfd" 2> /dev/null &
-xpid=$!
-while ! [ -s "$folder/displayfd" ]; do sleep 0.1; done
-display=":$(head -n1 "$folder/displayfd")"
+start_xvfb 24 "$folder"
+display=$DISPLAY
 
 cd "$folder"
 DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$game" > out.txt 2> err.txt &
@@ -40,6 +43,7 @@ done
 DISPLAY=$display xdotool key Escape
 sleep 0.5
 DISPLAY=$display xdotool key Escape
-wait "$gpid" || true
+wait_within 30 "the game, after Escape on the title," "$gpid"
+gpid=""
 cat err.txt
 awk '/^pacer:/ { t += $4; s += $6; l += $9 } END { printf "total: %d ticks, %d frames skipped, %d late\n", t, s, l }' err.txt

@@ -25,6 +25,15 @@ static int channel(uint32_t pixel, uint32_t mask)
     return static_cast<int>(((pixel & mask) >> shift) * 255 / top);
 }
 
+// A pixel of bytes bytes, in the dump's byte order (0 least significant byte first).
+static uint32_t dump_pixel(const uint8_t *p, uint32_t bytes, uint32_t byte_order)
+{
+    uint32_t v = 0;
+    for (uint32_t k = 0; k < bytes; ++k)
+        v |= uint32_t(p[byte_order == 0 ? k : bytes - 1 - k]) << (8 * k);
+    return v;
+}
+
 bool load_xwd(const std::string &path, ScreenImage &out)
 {
     std::string data = read_file(path);
@@ -38,26 +47,36 @@ bool load_xwd(const std::string &path, ScreenImage &out)
     uint32_t red_mask = field(14), green_mask = field(15), blue_mask = field(16),
              colours = field(19);
     const uint32_t ZPIXMAP = 2;
-    if (format != ZPIXMAP || bits_per_pixel != 32)
+    if (format != ZPIXMAP || (bits_per_pixel != 16 && bits_per_pixel != 32))
         return false;
+    // The colour map between the header and the pixels is skipped: xwd leaves a pad byte of
+    // each entry unset, so it is not part of the picture.
+    const uint32_t bytes = bits_per_pixel / 8;
     size_t start = header_size + colours * 12;
-    if (data.size() < start + size_t(bytes_per_line) * height)
+    if (data.size() < start + size_t(bytes_per_line) * height || bytes_per_line < width * bytes)
         return false;
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
     out.pixels.assign(width * height, Rgb8{0, 0, 0});
+    const uint8_t *pixels = reinterpret_cast<const uint8_t *>(data.data()) + start;
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) {
-            const uint8_t *p =
-                reinterpret_cast<const uint8_t *>(data.data()) + start + y * bytes_per_line + 4 * x;
-            uint32_t v = byte_order == 0 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 |
-                                               uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
-                                         : uint32_t(p[3]) | uint32_t(p[2]) << 8 |
-                                               uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
+            uint32_t v = dump_pixel(pixels + y * bytes_per_line + bytes * x, bytes, byte_order);
             out.pixels[y * width + x] =
                 Rgb8{channel(v, red_mask), channel(v, green_mask), channel(v, blue_mask)};
         }
     return true;
+}
+
+int pixels_differing(const ScreenImage &a, const ScreenImage &b)
+{
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size())
+        return -1;
+    int count = 0;
+    for (size_t k = 0; k < a.pixels.size(); ++k)
+        count += a.pixels[k].r != b.pixels[k].r || a.pixels[k].g != b.pixels[k].g ||
+                 a.pixels[k].b != b.pixels[k].b;
+    return count;
 }
 
 bool load_bmp(const std::string &path, ScreenImage &out)

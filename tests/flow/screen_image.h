@@ -20,10 +20,12 @@ struct ScreenImage {
     }
 };
 
-// An xwd dump of a TrueColor screen; false when the file is not one.
+// An xwd dump of a TrueColor screen at 16 or 32 bits a pixel; false when the file is not one.
 bool load_xwd(const std::string &path, ScreenImage &out);
 // A BMP such as the game's screenshots.
 bool load_bmp(const std::string &path, ScreenImage &out);
+// How many pixels of two pictures differ in colour; -1 when their sizes differ.
+int pixels_differing(const ScreenImage &a, const ScreenImage &b);
 
 // Text as SDL_ttf renders it blended with the game's font: coverage 0 to 255 per pixel.
 struct TextMask {

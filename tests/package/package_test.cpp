@@ -148,7 +148,7 @@ TEST_F(Package, ScreenshotOfPlayLandsInThePlayersFolder)
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         while (std::chrono::steady_clock::now() < until) {
             ScreenImage img;
-            if (system(command.c_str()) == 0 && load_xwd(dump, img) && img.width == 640) {
+            if (run_within(command, 30).empty() && load_xwd(dump, img) && img.width == 640) {
                 // The title is the banner alone on the background; play covers most of it
                 // with the maze.
                 int background = count_colour(img, 0, 0, 640, 480, BACKGROUND);
@@ -160,8 +160,7 @@ TEST_F(Package, ScreenshotOfPlayLandsInThePlayersFolder)
         return false;
     };
     auto press = [&](const std::string &key) {
-        std::string command = "DISPLAY=" + x.display() + " xdotool key " + key;
-        ASSERT_EQ(system(command.c_str()), 0) << command;
+        ASSERT_EQ(run_within("DISPLAY=" + x.display() + " xdotool key " + key, 30), "");
     };
 
     ASSERT_TRUE(screen_shows(true, 10000)) << "no title screen";

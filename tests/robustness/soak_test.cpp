@@ -25,6 +25,7 @@
 #include "asset_names.h"
 #include "files.h"
 #include "process.h"
+#include "screen_image.h"
 #include "xvfb.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +35,8 @@ namespace {
 const int DEFAULT_SECONDS = 60;
 const int SETTLE_SECONDS = 10;
 const long GROWTH_LIMIT_KB = 1024;
+// The longest move holds keys for under three seconds.
+const int X_CLIENT_SECONDS = 30;
 // What SDL writes for a 16-bit screen: the picture turned to 24 bits, after its header.
 const std::uintmax_t SCREENSHOT_BYTES = 54 + 640 * 480 * 3;
 
@@ -84,15 +87,17 @@ class Soak : public ::testing::Test {
     }
     void xdotool(const std::string &args)
     {
-        std::string command = "DISPLAY=" + x.display() + " xdotool " + args;
-        ASSERT_EQ(system(command.c_str()), 0) << command;
+        ASSERT_EQ(run_within("DISPLAY=" + x.display() + " xdotool " + args, X_CLIENT_SECONDS), "");
     }
-    std::string grab()
+    // The screen's pixels: two dumps of the same screen differ in bytes xwd leaves unset.
+    ScreenImage grab()
     {
         std::string path = dir + "/screen.xwd";
         std::string command = "xwd -root -silent -display " + x.display() + " -out " + path;
-        EXPECT_EQ(system(command.c_str()), 0);
-        return read_file(path);
+        ScreenImage image;
+        EXPECT_EQ(run_within(command, X_CLIENT_SECONDS), "");
+        EXPECT_TRUE(load_xwd(path, image)) << "no screen dump in " << path;
+        return image;
     }
     // Checks and removes the game's screenshots so far: each one whole.
     int collect_screenshots()
@@ -212,12 +217,13 @@ TEST_F(Soak, RandomKeysForAMinuteLeaveTheGameAnsweringWithItsMemoryFlat)
     // Still answering: from the title, which stands still, a key starts an attempt.
     xdotool(TO_TITLE);
     pause_ms(700);
-    std::string title = grab();
+    ScreenImage title = grab();
+    ASSERT_EQ(title.width, 640);
     pause_ms(300);
-    EXPECT_EQ(grab(), title) << "the title changed by itself";
+    EXPECT_EQ(pixels_differing(grab(), title), 0) << "the title changed by itself";
     xdotool("key Return");
     pause_ms(700);
-    EXPECT_NE(grab(), title) << "no answer to Return, seed " << seed;
+    EXPECT_GT(pixels_differing(grab(), title), 0) << "no answer to Return, seed " << seed;
     screenshots += collect_screenshots();
 
     game.send_signal(SIGTERM);

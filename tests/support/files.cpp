@@ -1,9 +1,13 @@
 #include "files.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 std::set<std::string> screenshots_in(const std::string &folder)
 {
@@ -32,4 +36,33 @@ CommandResult run_command(const std::string &command)
     int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+std::string run_within(const std::string &command, int seconds)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        // A group of its own, so that what the shell started ends with it.
+        setpgid(0, 0);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0)
+        return "could not start `" + command + "`";
+    setpgid(pid, pid);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= until) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return "`" + command + "` did not end within " + std::to_string(seconds) + " s";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return "";
+    return "`" + command + "` ended with " +
+           (WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
+                              : "signal " + std::to_string(WTERMSIG(status)));
 }

@@ -15,3 +15,8 @@ struct CommandResult {
 
 // Runs a shell command to its end and keeps what it printed.
 CommandResult run_command(const std::string &command);
+
+// Runs a shell command (xdotool, xwd: clients of a test's X server) and waits at most seconds
+// for it, ending it and all it started when time runs out. "" when it ended with status 0,
+// else what happened, naming the command.
+std::string run_within(const std::string &command, int seconds);

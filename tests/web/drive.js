@@ -38,9 +38,15 @@ function connect(url) {
         if (message.error) waiter.reject(new Error(JSON.stringify(message.error)));
         else waiter.resolve(message.result);
     });
+    // A call the browser does not answer within 30 s fails, naming the call.
     const send = (method, params = {}) => new Promise((resolve, reject) => {
         const id = next++;
-        pending.set(id, {resolve, reject});
+        const timer = setTimeout(() => {
+            pending.delete(id);
+            reject(new Error(`Chromium did not answer ${method} within 30 s`));
+        }, 30000);
+        const settle = (f) => (value) => { clearTimeout(timer); f(value); };
+        pending.set(id, {resolve: settle(resolve), reject: settle(reject)});
         socket.send(JSON.stringify({id, method, params}));
     });
     return new Promise((resolve, reject) => {

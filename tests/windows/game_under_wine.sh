@@ -26,35 +26,17 @@ finish() {
     rm -rf "$work"
 }
 trap finish EXIT
+who="game under wine"
+# shellcheck source=../support/bounds.sh
+. "$(dirname "$0")/../support/bounds.sh"
 fail() {
-    echo "game under wine: $*" >&2
-    exit 1
+    bound_fail "$@"
 }
 
 # Colours of the game's screens: the title's ink, the pause banner's, a pixel only the ball has.
 TITLE_INK="srgb(250,16,0)"
 PAUSE_INK="srgb(0,168,224)"
 BALL_MARK="#FFF9E0"
-
-start_xvfb() {
-    : > "$work/display"
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3> "$work/display" \
-        > "$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    waited=0
-    until [ -s "$work/display" ]; do
-        [ "$waited" -lt 100 ] || fail "Xvfb did not start"
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    DISPLAY=:$(tr -d '\n' < "$work/display")
-    export DISPLAY
-}
-stop_xvfb() {
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-}
 
 # start_game NAME FOLDER COMMAND...: the game in its folder, its output in NAME.out/.err,
 # waiting for its start-up lines (a minute at most: wine's first start makes its prefix).
@@ -71,11 +53,17 @@ start_game() {
         sleep 0.1
     done
 }
-# end_game: waits for the game; its exit status in status.
+# end_game WHAT: waits at most 30 s for the game to end after WHAT; its exit status in status.
 end_game() {
-    status=0
-    wait "$game_pid" || status=$?
+    wait_within 30 "the game, after $1," "$game_pid"
     game_pid=""
+}
+# close_windows: wine's taskkill asks the game's windows to close, as their close buttons do.
+close_windows() {
+    # shellcheck disable=SC2086
+    (cd "$game" && exec $wine taskkill /IM quillvex.exe) > "$work/taskkill.out" 2>&1 &
+    wait_within 30 "wine's taskkill" $!
+    [ "$status" = 0 ] || fail "taskkill failed: $(cat "$work/taskkill.out")"
 }
 dump() {
     import -display "$DISPLAY" -window root "$work/$1.png"
@@ -96,7 +84,7 @@ play() {
     name=$1
     folder=$2
     shift 2
-    start_xvfb
+    start_xvfb 24 "$work"
     start_game "$name" "$folder" "$@"
     sleep 1.5
     dump "$name-title"
@@ -110,7 +98,7 @@ play() {
     xdotool key Escape
     sleep 0.5
     xdotool key Escape
-    end_game
+    end_game "Escape on the title"
     echo "$status" > "$work/$name.status"
     stop_xvfb
     shots=$(find "$folder" -maxdepth 1 -name '*.bmp')
@@ -192,24 +180,25 @@ echo "game under wine: held keys act once: one screenshot, the pause, the title"
 
 # The window's close button (taskkill sends the same close request) ends the game, status 0.
 rm -f "$game"/*.bmp
-start_xvfb
+start_xvfb 24 "$work"
 # shellcheck disable=SC2086
 start_game close "$game" $wine ./quillvex.exe
 sleep 1
-# shellcheck disable=SC2086
-(cd "$game" && $wine taskkill /IM quillvex.exe) > "$work/taskkill.out" 2>&1 ||
-    fail "taskkill failed: $(cat "$work/taskkill.out")"
-end_game
+close_windows
+end_game "wine's taskkill"
 [ "$status" = 0 ] || fail "closing the window ended the game with status $status"
 echo "game under wine: closing the window ended the game with status 0"
 
 # A fatal error: status 1 and the native game's line on standard error, without the CR.
 rm "$game/font.ttf" "$work/native/font.ttf"
-status=0
 # shellcheck disable=SC2086
 (cd "$game" && SDL_AUDIODRIVER=dummy exec $wine ./quillvex.exe) > /dev/null \
-    2> "$work/fatal-wine.err" || status=$?
-(cd "$work/native" && SDL_AUDIODRIVER=dummy ./quillvex) > /dev/null 2> "$work/fatal-native.err" || true
+    2> "$work/fatal-wine.err" &
+wait_within 60 "the game without its font" $!
+console_status=$status
+(cd "$work/native" && SDL_AUDIODRIVER=dummy exec ./quillvex) > /dev/null \
+    2> "$work/fatal-native.err" &
+wait_within 30 "the native game without its font" $!
 
 # Started as Explorer starts it (wine's start gives it no standard handles and no console), the
 # game shows the message in a box too, smaller than the game's window, until it is answered.
@@ -217,31 +206,21 @@ status=0
 (cd "$game" && SDL_AUDIODRIVER=dummy exec $wine start /wait quillvex.exe) > /dev/null 2>&1 &
 game_pid=$!
 box=""
-waited=0
-while [ -z "$box" ]; do
-    [ "$waited" -lt 300 ] || fail "no message box within 30 s"
+box_shown() {
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended without a message box"
     for window in $(xdotool search --name '^Quillvex$' 2>/dev/null || true); do
         width=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: \([0-9]*\)x.*/\1/p')
         if [ -n "$width" ] && [ "$width" -lt 640 ]; then box=$window; fi
     done
-    sleep 0.1
-    waited=$((waited + 1))
-done
+    [ -n "$box" ]
+}
+within 30 "message box" box_shown
 # The box is answered as its close button would: wine's taskkill asks every window to close.
-# shellcheck disable=SC2086
-(cd "$game" && $wine taskkill /IM quillvex.exe) > "$work/taskkill.out" 2>&1 ||
-    fail "taskkill failed: $(cat "$work/taskkill.out")"
-waited=0
-while kill -0 "$game_pid" 2>/dev/null; do
-    [ "$waited" -lt 300 ] || fail "the game did not end within 30 s of its box being closed"
-    sleep 0.1
-    waited=$((waited + 1))
-done
-end_game
+close_windows
+end_game "its message box was closed"
 stop_xvfb
 [ "$status" = 1 ] || fail "after its message box the game ended with status $status"
-[ "$status" = 1 ] || fail "a missing font ended the game with status $status"
+[ "$console_status" = 1 ] || fail "a missing font ended the game with status $console_status"
 tr -d '\r' < "$work/fatal-wine.err" | cmp -s - "$work/fatal-native.err" ||
     fail "the missing font's message is '$(cat "$work/fatal-wine.err")', not '$(cat "$work/fatal-native.err")'"
 echo "game under wine: a missing font: status 1, '$(cat "$work/fatal-native.err")'," \

@@ -279,7 +279,8 @@ async function main() {
     // Sound only after a gesture, as a browser does by default (headless would allow it at once).
     const args = ['--window-size=1000,560', '--disable-gpu', '--autoplay-policy=user-gesture-required'];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args});
+    // Every call into the browser has a bound: one it does not answer fails, naming the call.
+    const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args, protocolTimeout: 30000});
     const page = await browser.newPage();
     failurePage = page;
     await page.setViewport({width: 1000, height: 560});

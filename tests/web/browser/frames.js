@@ -7,7 +7,8 @@ const puppeteer = require('puppeteer-core');
 async function main() {
     const args = ['--disable-gpu'];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    const browser = await puppeteer.launch({executablePath: '/usr/lib/chromium/chromium', headless: true, args});
+    // Every call into the browser has a bound: one it does not answer fails, naming the call.
+    const browser = await puppeteer.launch({executablePath: '/usr/lib/chromium/chromium', headless: true, args, protocolTimeout: 30000});
     const page = await browser.newPage();
     const lines = [];
     let done;
@@ -19,7 +20,14 @@ async function main() {
     page.on('pageerror', (e) => { lines.push(`uncaught: ${e.message}`); done(); });
     await page.goto(process.argv[2], {waitUntil: 'domcontentloaded'});
     // At most a minute; the timer does not keep node running after the end.
-    await Promise.race([finished, new Promise((resolve) => setTimeout(resolve, 60000).unref())]);
+    const doneInTime = await Promise.race([finished.then(() => true),
+        new Promise((resolve) => setTimeout(() => resolve(false), 60000).unref())]);
+    if (!doneInTime) {
+        await browser.close();
+        for (const line of lines) console.log(line);
+        console.error('frames: the page did not report "frames: done" within 60 s');
+        process.exit(1);
+    }
     // The canvas, checksummed as the program checksums the display.
     const canvasSum = await page.evaluate(() => {
         const c = document.getElementById('canvas');
