@@ -65,8 +65,9 @@ finish() {
     wait 2>/dev/null || true
 }
 trap finish EXIT
+# shellcheck disable=SC2034 # the name bounds.sh begins its messages with
 who=web
-# shellcheck source=../tests/support/bounds.sh
+# shellcheck source=../tests/support/bounds.sh disable=SC1091
 . "$top/tests/support/bounds.sh"
 # serve FOLDER: starts a static server on 127.0.0.1; its port in port.
 serve() {
