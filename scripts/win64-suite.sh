@@ -23,6 +23,14 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/win64-mi
     -DQUILLVEX_NATIVE_BUILD="$native" > "$build/configure.log" 2>&1 ||
     { tail -n 30 "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j "$jobs"
+# wine's server stays a few seconds after its last program; the suite ends after it, so that
+# nothing it started outlives it.
+wineprefix=$(sed -n 's/^QUILLVEX_WINEPREFIX:PATH=//p' "$build/CMakeCache.txt")
+finish() {
+    WINEPREFIX=$wineprefix timeout 30 wineserver -w ||
+        echo "win64-suite: wine's server of $wineprefix still runs 30 s after the tests" >&2
+}
+trap finish EXIT
 "$top/scripts/check-labels.sh" "$build"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 240
 echo "win64-suite: $(wc -c < "$build/quillvex-win64.zip") bytes in quillvex-win64.zip;" \

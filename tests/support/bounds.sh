@@ -50,12 +50,14 @@ start_xvfb() {
     export DISPLAY
 }
 
-# stop_xvfb: ends the server start_xvfb started, waiting at most 10 s.
+# stop_xvfb: ends the server start_xvfb started, waiting at most 10 s; status stays as it was.
 stop_xvfb() {
     if [ -n "${xvfb_pid:-}" ]; then
+        stop_status=${status:-}
         kill "$xvfb_pid" 2>/dev/null || true
         wait_within 10 "Xvfb, sent SIGTERM," "$xvfb_pid"
         xvfb_pid=""
+        status=$stop_status
     fi
 }
 
