@@ -37,54 +37,39 @@ typedef int (*open_fn)(const char *, int, ...);
 typedef int (*openat_fn)(int, const char *, int, ...);
 typedef time_t (*time_fn)(time_t *);
 
-FILE *fopen(const char *path, const char *mode)
-{
-    static fopen_fn real;
-    if (!real)
-        real = (fopen_fn)dlsym(RTLD_NEXT, "fopen");
-    wait_if_screenshot(path, mode_writes(mode));
-    return real(path, mode);
-}
-
-FILE *fopen64(const char *path, const char *mode)
-{
-    static fopen_fn real;
-    if (!real)
-        real = (fopen_fn)dlsym(RTLD_NEXT, "fopen64");
-    wait_if_screenshot(path, mode_writes(mode));
-    return real(path, mode);
-}
-
 static mode_t mode_argument(int flags, va_list args)
 {
     return (flags & O_CREAT) ? (mode_t)va_arg(args, int) : 0;
 }
 
-int open(const char *path, int flags, ...)
-{
-    static open_fn real;
-    va_list args;
-    va_start(args, flags);
-    mode_t mode = mode_argument(flags, args);
-    va_end(args);
-    if (!real)
-        real = (open_fn)dlsym(RTLD_NEXT, "open");
-    wait_if_screenshot(path, flags_write(flags));
-    return real(path, flags, mode);
-}
+/* The C library's functions under both their names: the plain one and the large-file one. */
+#define SLOW_FOPEN(NAME)                                                                           \
+    FILE *NAME(const char *path, const char *mode)                                                 \
+    {                                                                                              \
+        static fopen_fn real;                                                                      \
+        if (!real)                                                                                 \
+            real = (fopen_fn)dlsym(RTLD_NEXT, #NAME);                                              \
+        wait_if_screenshot(path, mode_writes(mode));                                               \
+        return real(path, mode);                                                                   \
+    }
+#define SLOW_OPEN(NAME)                                                                            \
+    int NAME(const char *path, int flags, ...)                                                     \
+    {                                                                                              \
+        static open_fn real;                                                                       \
+        va_list args;                                                                              \
+        va_start(args, flags);                                                                     \
+        mode_t mode = mode_argument(flags, args);                                                  \
+        va_end(args);                                                                              \
+        if (!real)                                                                                 \
+            real = (open_fn)dlsym(RTLD_NEXT, #NAME);                                               \
+        wait_if_screenshot(path, flags_write(flags));                                              \
+        return real(path, flags, mode);                                                            \
+    }
 
-int open64(const char *path, int flags, ...)
-{
-    static open_fn real;
-    va_list args;
-    va_start(args, flags);
-    mode_t mode = mode_argument(flags, args);
-    va_end(args);
-    if (!real)
-        real = (open_fn)dlsym(RTLD_NEXT, "open64");
-    wait_if_screenshot(path, flags_write(flags));
-    return real(path, flags, mode);
-}
+SLOW_FOPEN(fopen)
+SLOW_FOPEN(fopen64)
+SLOW_OPEN(open)
+SLOW_OPEN(open64)
 
 int openat(int dir, const char *path, int flags, ...)
 {
