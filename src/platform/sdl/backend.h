@@ -26,7 +26,8 @@ void present_rects(SDL_Surface *display, int count, SDL_Rect *rects);
 void present_all(SDL_Surface *display);
 // True for an event that only the backend wants, which the game must not see: on SDL 2 a held
 // key's repeated key-downs (SDL 1.2 sends one per press) and the window's own events, after
-// repainting the window where it needs it. Nothing on SDL 1.2, which repaints by itself.
+// repainting the window where it needs it; on SDL 1.2 the request to redraw the screen, which
+// only a driver that cannot repaint by itself sends.
 bool absorb_event(const SDL_Event &event);
 // Makes pixel value key transparent and the picture run-length encoded, as SDL 1.2's
 // SDL_SRCCOLORKEY | SDL_RLEACCEL do. False with SDL's error set.

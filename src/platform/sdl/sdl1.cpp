@@ -55,9 +55,16 @@ void present_all(SDL_Surface *display)
     SDL_UpdateRect(display, 0, 0, 0, 0);
 }
 
-bool absorb_event(const SDL_Event &)
+// SDL 1.2's X11 driver repaints an uncovered window itself; a driver that cannot (SDL 1.2 over
+// SDL 2, whose window surface comes and goes) asks for the whole screen again.
+bool absorb_event(const SDL_Event &event)
 {
-    return false;
+    if (event.type != SDL_VIDEOEXPOSE)
+        return false;
+    SDL_Surface *display = SDL_GetVideoSurface();
+    if (display)
+        present_all(display);
+    return true;
 }
 
 bool set_color_key(SDL_Surface *picture, Uint32 key)
