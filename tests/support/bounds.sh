@@ -22,12 +22,13 @@ within() {
 }
 
 # wait_within SECONDS WHAT PID: waits for the background process PID to end, its exit status
-# then in status. When it is still there after SECONDS, it is killed and the script fails
-# with "WHAT did not end within SECONDS s".
+# then in status. When it is still there after SECONDS, it and its children are ended and the
+# script fails with "WHAT did not end within SECONDS s".
 wait_within() {
     wait_end=$(($(date +%s) + $1))
     while kill -0 "$3" 2>/dev/null; do
         if [ "$(date +%s)" -ge "$wait_end" ]; then
+            pkill -TERM -P "$3" 2>/dev/null || true
             kill "$3" 2>/dev/null || true
             bound_fail "$2 did not end within $1 s"
         fi
