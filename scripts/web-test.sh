@@ -65,9 +65,9 @@ finish() {
     wait 2>/dev/null || true
 }
 trap finish EXIT
-# shellcheck disable=SC2034 # the name bounds.sh begins its messages with
+# shellcheck disable=SC2034 # the name the bounded waits' messages begin with
 who=web
-# shellcheck source=../tests/support/bounds.sh disable=SC1091
+# shellcheck disable=SC1091 # read by shellcheck with the test scripts
 . "$top/tests/support/bounds.sh"
 # serve FOLDER: starts a static server on 127.0.0.1; its port in port.
 serve() {

@@ -8,12 +8,17 @@ set -eu
 [ $# -eq 4 ] || { echo "usage: $0 SDL12_SNAPSHOT SDL12_RUN SDL2_SNAPSHOT SDL2_RUN" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+who=backends_match
+# shellcheck source=../support/bounds.sh
+. "$(dirname "$0")/../support/bounds.sh"
 status=0
 frames=0
 for depth in 16 24; do
     for level in 1 7 51 58; do
-        "$1" "$2" "$work/one.raw" "$level" "$depth"
-        "$3" "$4" "$work/two.raw" "$level" "$depth"
+        run_within 60 "the SDL 1.2 build's level $level at $depth bits" "$work/one.out" \
+            "$work/one.err" "$1" "$2" "$work/one.raw" "$level" "$depth"
+        run_within 60 "the SDL 2 build's level $level at $depth bits" "$work/two.out" \
+            "$work/two.err" "$3" "$4" "$work/two.raw" "$level" "$depth"
         # The text strips: "LEVEL n" in the left panel and the clock in the right one, both
         # in the rows from 24 to 51 (the small font's line).
         report=$(cmp -l "$work/one.raw" "$work/two.raw" | awk -v header="$(head -n1 "$work/one.raw" | wc -c)" \

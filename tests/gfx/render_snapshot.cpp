@@ -1,8 +1,9 @@
 // Draws the first frame of a level the way an attempt starts it, with a discus in flight
 // beside the ball and seven lives, and writes the display to a BMP file: for looking at the real
 // pictures. Usage: gfx_snapshot RUN_FOLDER OUT.bmp LEVEL [DEPTH]
-// An OUT ending in .raw gets the display's own pixels instead, a row after another without
-// padding, after a line "WIDTH HEIGHT BYTES_PER_PIXEL": for comparing two builds pixel by pixel.
+// An OUT ending in .raw gets the display's pixels instead, their colour bits only, a row after
+// another without padding, after a line "WIDTH HEIGHT BYTES_PER_PIXEL": for comparing two
+// builds pixel by pixel.
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "gfx/display.h"
 #include "gfx/render.h"
 #include "gfx/text.h"
+#include "pixels.h"
 #include "sim/levels.h"
 #include "sim/world.h"
 #include "xvfb.h"
@@ -37,17 +39,25 @@ static void launch_beside_ball()
     }
 }
 
+// Each pixel's colour bits, in the display's own order and size: the bytes of a 32-bit pixel
+// also hold a fourth that is no colour, which neither SDL sets to anything in particular. (The
+// values are compared, not SDL's red, green and blue: SDL 1.2 and SDL 2 widen a 16-bit pixel's
+// channels to 8 bits each their own way.)
 static bool write_raw(SDL_Surface *s, const char *path)
 {
     FILE *file = fopen(path, "wb");
     if (!file)
         return false;
-    int bytes = s->format->BytesPerPixel;
+    const int bytes = s->format->BytesPerPixel;
+    const Uint32 colour = s->format->Rmask | s->format->Gmask | s->format->Bmask;
     fprintf(file, "%d %d %d\n", s->w, s->h, bytes);
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y)
-        fwrite(static_cast<Uint8 *>(s->pixels) + y * s->pitch, 1, static_cast<size_t>(s->w * bytes),
-               file);
+        for (int x = 0; x < s->w; ++x) {
+            Uint32 v = surface_pixel(s, x, y) & colour;
+            for (int k = 0; k < bytes; ++k)
+                fputc(static_cast<int>((v >> (8 * k)) & 0xff), file);
+        }
     SDL_UnlockSurface(s);
     return fclose(file) == 0;
 }

@@ -3,6 +3,8 @@
 # messages begin with, then source it:
 #   who="game under wine"; . "$top/tests/support/bounds.sh"
 
+# The bounds are counted in date's whole seconds, so each gets one more: never shorter than said.
+
 bound_fail() {
     echo "$who: $*" >&2
     exit 1
@@ -12,7 +14,7 @@ bound_fail() {
 # fails with "WHAT within SECONDS s" when time runs out first.
 within() {
     within_s=$1
-    within_end=$(($(date +%s) + $1))
+    within_end=$(($(date +%s) + $1 + 1))
     within_what=$2
     shift 2
     until "$@"; do
@@ -22,12 +24,13 @@ within() {
 }
 
 # wait_within SECONDS WHAT PID: waits for the background process PID to end, its exit status
-# then in status. When it is still there after SECONDS, it is killed and the script fails
-# with "WHAT did not end within SECONDS s".
+# then in status. When it is still there after SECONDS, it and its children are ended and the
+# script fails with "WHAT did not end within SECONDS s".
 wait_within() {
-    wait_end=$(($(date +%s) + $1))
+    wait_end=$(($(date +%s) + $1 + 1))
     while kill -0 "$3" 2>/dev/null; do
         if [ "$(date +%s)" -ge "$wait_end" ]; then
+            pkill -TERM -P "$3" 2>/dev/null || true
             kill "$3" 2>/dev/null || true
             bound_fail "$2 did not end within $1 s"
         fi
