@@ -283,6 +283,17 @@ TEST_F(GameOnScreen, LeavingHandsOverToTheMenuProgram)
     unlink((menu_dir + "/gp2xmenu").c_str());
 }
 
+// The preloaded library fixing the game's clock, and so its seed, at 37: with no key held the
+// ball outlives the minute, whatever a test does for a while. Under an emulator the library
+// goes to the game, not to the emulator itself.
+std::vector<std::string> seed_37()
+{
+    std::string preload = emulator_command().empty() ? "LD_PRELOAD=" : "QEMU_SET_ENV=LD_PRELOAD=";
+    const char *asan = getenv("ASAN_OPTIONS");
+    return {preload + QUILLVEX_SLOW_SCREENSHOT, "QUILLVEX_FIXED_TIME=37",
+            "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"};
+}
+
 bool is_level_1(const ScreenImage &img)
 {
     return panel_mismatches(img, LEFT_PANEL_X, "LEVEL 1") == 0;
@@ -292,7 +303,8 @@ bool is_level_1(const ScreenImage &img)
 // one screenshot, one pause, one quit of the level.
 TEST_F(GameOnScreen, AHeldKeyActsOnce)
 {
-    start(QUILLVEX_BINARY);
+    // Three seconds of play without a key before the pause: no robot may end it first.
+    start(QUILLVEX_BINARY, seed_37());
     ASSERT_TRUE(is_title(wait_for_screen(is_title, 5000)));
     press("Return");
     ASSERT_TRUE(is_level_1(wait_for_screen(is_level_1, 3000)));
@@ -350,14 +362,9 @@ TEST_F(GameOnScreen, ThePictureSurvivesAnotherWindowAndAResize)
 // the attempt plays on and the clock counts down from where it was, without a jump.
 TEST_F(GameOnScreen, ASlowScreenshotCostsNoTimeAndNoLife)
 {
-    // Under an emulator the library goes to the game, not to the emulator itself.
-    std::string preload = emulator_command().empty() ? "LD_PRELOAD=" : "QEMU_SET_ENV=LD_PRELOAD=";
-    const char *asan = getenv("ASAN_OPTIONS");
-    // Seed 37: with no key held the ball outlives the minute.
-    start(QUILLVEX_BINARY,
-          {preload + QUILLVEX_SLOW_SCREENSHOT, "QUILLVEX_SLOW_BMP_MS=1500",
-           "QUILLVEX_FIXED_TIME=37",
-           "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"});
+    std::vector<std::string> env = seed_37();
+    env.push_back("QUILLVEX_SLOW_BMP_MS=1500");
+    start(QUILLVEX_BINARY, env);
     ASSERT_TRUE(is_title(wait_for_screen(is_title, 5000)));
     using Clock = std::chrono::steady_clock;
     auto pressed = Clock::now();
