@@ -388,6 +388,11 @@ async function main() {
 
     // A held key acts once, however often the browser repeats it: one download for F2, the
     // pause stays for Space, and Escape held in the pause lands on the title and stays there.
+    // A level of its own, played without arrows: with these robots the ball outlives it.
+    await harvestKeys(page);
+    await page.goto(pageUrl);
+    await waitUntil(page, 'the title', (s) => s.red > 200, 10000);
+    await startLevel(page, 'Enter');
     const holdKey = async (key) => {
         for (let k = 0; k < 40; k++) {
             await page.keyboard.down(key);
