@@ -15,8 +15,9 @@ extern const int SDL_BACKEND;
 // error set.
 bool start_sdl();
 // The full-screen display of that size in the display's own format, with the window caption
-// and no cursor: SDL_SetVideoMode on SDL 1.2; a full-screen window and its surface, presented
-// without a GPU, on SDL 2. Null with SDL's error set.
+// and no cursor: SDL_SetVideoMode on SDL 1.2; on SDL 2 a full-screen window and a surface of
+// the game's own in its format, which presenting copies onto the window's, without a GPU. Null
+// with SDL's error set.
 SDL_Surface *open_display(int width, int height, const char *caption);
 // The window caption as set, for the tests.
 const char *display_caption();
