@@ -1,6 +1,8 @@
 // The real game under a private X server, played with synthetic key presses and judged from
 // what reached the screen: X screen dumps and the game's own F2 screenshots.
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -294,6 +296,37 @@ std::vector<std::string> seed_37()
             "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"};
 }
 
+// Another program's window over the game's: xlogo, a program of this machine's even in a
+// cross build, whose programs start through the emulator.
+class OtherWindow {
+  public:
+    explicit OtherWindow(const std::string &display)
+    {
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            execl("/usr/bin/xlogo", "xlogo", "-geometry", "300x300+170+90",
+                  static_cast<char *>(nullptr));
+            _exit(127);
+        }
+    }
+    ~OtherWindow()
+    {
+        close();
+    }
+    void close()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
 bool is_level_1(const ScreenImage &img)
 {
     return panel_mismatches(img, LEFT_PANEL_X, "LEVEL 1") == 0;
@@ -336,13 +369,12 @@ TEST_F(GameOnScreen, ThePictureSurvivesAnotherWindowAndAResize)
     std::string game_window = window_named("Quillvex");
     ASSERT_FALSE(game_window.empty());
 
-    Child other("/usr/bin/xlogo", folder, {"DISPLAY=" + x.display()},
-                {"-geometry", "300x300+170+90"});
+    OtherWindow other(x.display());
     std::string other_window = window_named("xlogo");
     ASSERT_FALSE(other_window.empty());
     xdotool("windowfocus " + other_window);
     pause_ms(300);
-    other.finish(2000);
+    other.close();
     xdotool("windowfocus " + game_window);
     EXPECT_TRUE(is_title(wait_for_screen(is_title, 3000)))
         << "the title must be whole again after the other window left";

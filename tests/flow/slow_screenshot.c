@@ -2,6 +2,9 @@
  * writing takes QUILLVEX_SLOW_BMP_MS milliseconds, as on a slow memory card, and time() answers
  * QUILLVEX_FIXED_TIME, so the robots, seeded from it, wander the same way in every run. */
 #define _GNU_SOURCE
+/* Each name is defined here as itself: a 32-bit build with large files would rename fopen to
+ * fopen64, defining that twice. */
+#undef _FILE_OFFSET_BITS
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
