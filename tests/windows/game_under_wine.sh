@@ -146,7 +146,7 @@ echo "game under wine: steered right from $x0,$y0 to $x1,$y1; pause banner shown
 
 # Held keys, early in level 1: without a key the ball lives for two seconds whatever the seed.
 rm -f "$game"/*.bmp
-start_xvfb
+start_xvfb 24 "$work"
 xset r rate 100 50
 # shellcheck disable=SC2086
 start_game held "$game" $wine ./quillvex.exe
@@ -168,7 +168,7 @@ sleep 0.5
 dump held-back
 kill -0 "$game_pid" 2>/dev/null || fail "a held Escape in the pause left the game"
 xdotool key Escape
-end_game
+end_game "Escape on the title"
 stop_xvfb
 shots=$(find "$game" -maxdepth 1 -name '*.bmp' | grep -c . || true)
 [ "$shots" = 1 ] || fail "F2 held for 0.5 s left $shots screenshots"
