@@ -17,10 +17,10 @@ bool wav_conversion_fits(const unsigned char *bytes, size_t size, char *reason, 
 {
     if (size > INT_MAX)
         return true;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec loaded;
     Uint8 *samples = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1, &spec, &samples,
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1, &loaded, &samples,
                         &length))
         return true;
     SDL_FreeWAV(samples);
@@ -28,11 +28,11 @@ bool wav_conversion_fits(const unsigned char *bytes, size_t size, char *reason, 
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format,
+    if (SDL_BuildAudioCVT(&cvt, loaded.format, loaded.channels, loaded.freq, format,
                           static_cast<Uint8>(channels), rate) <= 0)
         return true;
     // The length the mixer converts: whole frames, cut as it cuts them.
-    const Uint32 frame = static_cast<Uint32>((spec.format & 0xff) / 8 * spec.channels);
+    const Uint32 frame = static_cast<Uint32>((loaded.format & 0xff) / 8 * loaded.channels);
     const unsigned long long converted = length & ~(frame - 1);
     if (converted * static_cast<unsigned long long>(cvt.len_mult) <= INT_MAX)
         return true;
