@@ -1,18 +1,26 @@
 #!/bin/sh
-# Prints which layer of src/ includes which, one arrow a line, and fails on any arrow that
-# points up. The layers, from the top: flow, then platform, gfx, sim, and base at the bottom;
-# platform/sdl (shown as sdl), the one folder that knows which SDL the game is built on, lies
-# under everything that calls SDL.
-#   flow -> platform, gfx, sim, base, sdl
-#   platform -> gfx, sim, base, sdl
-#   gfx -> sim, base, sdl
-#   sim -> base
+# Prints which layer of src/ includes which, one arrow a line, and fails on any arrow the
+# layers do not allow. Each folder of src/ is one layer; from the top:
+#
+#                 flow
+#               /      \
+#         platform      gfx
+#               \      /   \
+#                 port      sim
+#                  |         |
+#                system      |
+#                   \       /
+#                     base
+#
+# A layer may include any layer below it on its own branch; platform and gfx, side by side,
+# never include each other, and the simulation knows nothing of the port or the system.
 set -eu
 cd "$(dirname "$0")/../src"
-allowed="flow:platform flow:gfx flow:sim flow:base flow:sdl platform:gfx platform:sim"
-allowed="$allowed platform:base platform:sdl gfx:sim gfx:base gfx:sdl sim:base"
-edges=$(grep -H -o '^#include "[a-z]*/[a-z]*' */*.cpp */*.h platform/sdl/*.cpp platform/sdl/*.h |
-    sed 's#^platform/sdl/#sdl/#; s#:\#include "platform/sdl#:\#include "sdl/#' |
+allowed="flow:platform flow:gfx flow:port flow:system flow:sim flow:base"
+allowed="$allowed platform:port platform:system platform:base"
+allowed="$allowed gfx:port gfx:system gfx:sim gfx:base"
+allowed="$allowed port:system port:base system:base sim:base"
+edges=$(grep -H -o '^#include "[a-z]*/[a-z]*' */*.cpp */*.h |
     sed 's#^\([a-z]*\)/[^:]*:\#include "\([a-z]*\)/.*#\1 \2#' | awk '$1 != $2' | sort -u)
 status=0
 echo "$edges" | while read -r from to; do
@@ -23,13 +31,13 @@ echo "$edges" | while read -r from to; do
     esac
 done || status=1
 if [ "$status" -ne 0 ]; then
-    echo "include graph: an arrow points up; see above" >&2
+    echo "include graph: an arrow the layers do not allow; see above" >&2
     exit 1
 fi
-# The simulation and the base build and run without SDL; the simulation's library gets no SDL
-# include path either, so this only names the culprit sooner.
-if grep -n '^#include [<"]SDL' sim/*.* base/*; then
-    echo "include graph: the simulation and the base must not include SDL" >&2
+# The simulation, the system calls and the base build and run without SDL; the simulation's
+# library gets no SDL include path either, so this only names the culprit sooner.
+if grep -n '^#include [<"]SDL' sim/*.* base/* system/*; then
+    echo "include graph: the simulation, the system and the base must not include SDL" >&2
     exit 1
 fi
-echo "include graph: every arrow points down"
+echo "include graph: every arrow is one the layers allow"

@@ -4,7 +4,7 @@
 #include "flow/game.h"
 #include "flow/pacer.h"
 #include "flow/startup.h"
-#include "platform/sdl/browser.h"
+#include "port/browser.h"
 
 // The one game of the page, in static storage like every other part of the game's state.
 static Game game;

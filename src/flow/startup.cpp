@@ -13,8 +13,8 @@
 #include "platform/audio.h"
 #include "platform/events.h"
 #include "platform/input.h"
-#include "platform/sdl/system.h"
 #include "platform/standard_streams.h"
+#include "system/system.h"
 
 // The handheld's own menu; a test build points these at a folder of its own.
 #ifndef QUILLVEX_MENU_DIR

@@ -11,10 +11,10 @@
 #include "base/asset_files.h"
 #include "base/fatal.h"
 #include "base/random.h"
-#include "base/regular_file.h"
-#include "platform/sdl/backend.h"
-#include "platform/sdl/system.h"
+#include "port/backend.h"
 #include "sim/world.h"
+#include "system/regular_file.h"
+#include "system/system.h"
 
 SDL_Surface *images[IMAGE_COUNT];
 DirtyRects dirty_rects;

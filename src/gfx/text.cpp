@@ -7,9 +7,9 @@
 #include "SDL_ttf.h"
 #include "base/asset_files.h"
 #include "base/fatal.h"
-#include "base/regular_file.h"
 #include "gfx/display.h"
-#include "platform/sdl/backend.h"
+#include "port/backend.h"
+#include "system/regular_file.h"
 
 static TTF_Font *large_font;
 static TTF_Font *small_font;

@@ -7,10 +7,10 @@
 #include "SDL_mixer.h"
 #include "base/asset_files.h"
 #include "base/fatal.h"
-#include "base/regular_file.h"
-#include "platform/sdl/backend.h"
-#include "platform/sdl/wav_reader.h"
 #include "platform/wav_header.h"
+#include "port/backend.h"
+#include "port/wav_reader.h"
+#include "system/regular_file.h"
 
 static const int AUDIO_RATE = 22050;
 static const int AUDIO_CHANNELS = 2;

@@ -2,8 +2,8 @@
 
 #include <signal.h>
 
-#include "platform/sdl/backend.h"
-#include "platform/sdl/system.h"
+#include "port/backend.h"
+#include "system/system.h"
 
 static volatile sig_atomic_t quit_signalled;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
-#include "platform/sdl/system.h"
+#include "system/system.h"
 
 static const int STANDARD_DESCRIPTORS = 3;
 

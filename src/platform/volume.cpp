@@ -1,6 +1,6 @@
 // The music volume on its own, so the input and screen tests can run it without a mixer open.
 #include "platform/audio.h"
-#include "platform/sdl/backend.h"
+#include "port/backend.h"
 
 int volume = VOLUME_MAX;
 

@@ -1,7 +1,7 @@
 #include "players.h"
 
 #include "files.h"
-#include "platform/sdl/backend.h"
+#include "port/backend.h"
 
 #include "asset_io.h"
 

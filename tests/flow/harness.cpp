@@ -16,7 +16,7 @@
 #include "gfx/display.h"
 #include "gfx/text.h"
 #include "platform/events.h"
-#include "platform/sdl/backend.h"
+#include "port/backend.h"
 #include "process.h"
 #include "sdl_version.h"
 #include "gtest/gtest.h"

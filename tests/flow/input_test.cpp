@@ -17,7 +17,7 @@
 #include "harness.h"
 #include "platform/audio.h"
 #include "platform/input.h"
-#include "platform/sdl/backend.h"
+#include "port/backend.h"
 #include "sim/rules.h"
 #include "support/process.h"
 #include "gtest/gtest.h"

@@ -21,7 +21,7 @@
 #include "gfx/render.h"
 #include "gfx/text.h"
 #include "level_numbers.h"
-#include "platform/sdl/backend.h"
+#include "port/backend.h"
 #include "process.h"
 #include "sim/levels.h"
 #include "sim/tick.h"

@@ -8,7 +8,7 @@
 
 #include "SDL.h"
 #include "platform/events.h"
-#include "platform/sdl/backend.h"
+#include "port/backend.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "base/asset_files.h"
 #include "files.h"
 #include "gfx/display.h"
-#include "platform/sdl/system.h"
 #include "process.h"
 #include "sim/world.h"
+#include "system/system.h"
 
 // The simulation this file draws, or whose random generator it draws from.
 static World world;

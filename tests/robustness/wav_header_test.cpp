@@ -9,8 +9,8 @@
 
 #include "SDL.h"
 #include "SDL_mixer.h"
-#include "platform/sdl/wav_reader.h"
 #include "platform/wav_header.h"
+#include "port/wav_reader.h"
 #include "wav_bytes.h"
 
 namespace {

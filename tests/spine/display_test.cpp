@@ -17,7 +17,7 @@
 #include "files.h"
 #include "gfx/display.h"
 #include "pixels.h"
-#include "platform/sdl/backend.h"
+#include "port/backend.h"
 #include "process.h"
 #include "sim/world.h"
 #include "xvfb.h"

@@ -2,9 +2,9 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include "platform/sdl/backend.h"
-#include "platform/sdl/browser.h"
-#include "platform/sdl/system.h"
+#include "port/backend.h"
+#include "port/browser.h"
+#include "system/system.h"
 
 static void (*on_hidden)(bool);
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/sdl/system.h"
+#include "system/system.h"
 
 // Set once start-up knows that no console or redirection takes the game's standard error.
 static bool no_console;

@@ -1,9 +1,9 @@
 // SDL 2: the same game, presented through the window's own surface with no GPU involved.
-#include "platform/sdl/backend.h"
+#include "port/backend.h"
 
 #include "SDL_mixer.h"
-#include "platform/sdl/system.h"
-#include "platform/sdl/video_driver.h"
+#include "port/video_driver.h"
+#include "system/system.h"
 
 const int SDL_BACKEND = 2;
 

@@ -1,6 +1,6 @@
 // SDL 2: its reader stays within the file; what is left is the mixer's conversion buffer,
 // sized as an int.
-#include "platform/sdl/wav_reader.h"
+#include "port/wav_reader.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // POSIX: Linux and the handheld.
-#include "platform/sdl/system.h"
+#include "system/system.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "base/regular_file.h"
+#include "system/regular_file.h"
 
 #include <sys/stat.h>
 

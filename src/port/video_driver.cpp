@@ -1,11 +1,11 @@
-#include "platform/sdl/video_driver.h"
+#include "port/video_driver.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "SDL.h"
-#include "platform/sdl/system.h"
+#include "system/system.h"
 
 static const char DRIVER_VARIABLE[] = "SDL_VIDEODRIVER";
 // SDL 2's evdev is its dummy driver reading the keyboard devices.
