@@ -87,7 +87,7 @@ void update_clock(Replay &r)
 bool whole_tick(Replay &r)
 {
     // The script stands for the keys; the drain of the empty queue is still the game's.
-    if (read_input(r.game) != PLAY_ON || !sim_tick(r))
+    if (read_input(r.game).request != PLAY_ON || !sim_tick(r))
         return false;
     update_clock(r);
     draw_world(r.game.world);

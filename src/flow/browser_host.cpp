@@ -1,6 +1,7 @@
 #include "flow/browser_host.h"
 
 #include "flow/pacer.h"
+#include "flow/screens.h"
 
 struct BrowserHost {
     uint32_t last;         // when the last frame (or the page's showing) was
@@ -34,11 +35,12 @@ StepResult browser_frame(Game &g, uint32_t now)
     host.last = now;
     if (host.hidden)
         return STEP_IDLE;
-    if (g.screen == SCREEN_ATTEMPT)
+    bool attempt = screen_kind(g.screen).ticks;
+    if (attempt)
         watch_reading(now);
     uint32_t stopped = stopped_ms_total() - host.stopped_mark;
     host.stopped_mark = stopped_ms_total();
-    if (g.screen == SCREEN_ATTEMPT) {
+    if (attempt) {
         int ticks = ticks_due(elapsed, stopped);
         if (ticks == 0)
             return STEP_IDLE;
@@ -51,16 +53,14 @@ StepResult browser_frame(Game &g, uint32_t now)
         skip_frames(g, 0);
     }
     for (;;) {
-        Screen before = g.screen;
-        bool banner = before != SCREEN_ATTEMPT && before != SCREEN_PAUSE && g.banner_due;
+        bool ticked = screen_kind(g.screen).ticks;
+        // STEP_SHOWN: a banner was put up in this frame; the attempt it answered starts at the
+        // next, so the banner is seen.
         StepResult r = game_step(g);
         if (r != STEP_AGAIN)
             return r;
-        // The banner was drawn in this frame: the attempt it answered starts at the next.
-        if (banner)
-            return r;
         // An attempt begins with a tick at once, as on the desktop, and its time from here.
-        if (before != SCREEN_ATTEMPT && g.screen == SCREEN_ATTEMPT)
+        if (!ticked && screen_kind(g.screen).ticks)
             host.owed_ms = 0;
         // Otherwise an undrawn tick, or an attempt settled before its message screen's banner.
     }
@@ -78,7 +78,7 @@ void browser_shown(Game &g, uint32_t now)
         return;
     host.hidden = false;
     // The pause keeps its own time off the clock; an attempt under way is told.
-    if (g.screen == SCREEN_ATTEMPT)
+    if (screen_kind(g.screen).ticks)
         discount_time(g, host.hidden_at, now);
     host.last = now;
 }

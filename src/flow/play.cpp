@@ -1,5 +1,6 @@
 #include "flow/play.h"
 
+#include "flow/controls.h"
 #include "flow/pacer.h"
 #include "gfx/display.h"
 #include "gfx/render.h"
@@ -18,7 +19,7 @@ void begin_attempt(Game &g)
     draw_lives_panel(g.lives);
     draw_world(g.world);
     pacer_start();
-    clear_held_directions();
+    g.held.directions = 0;
     g.attempt.clock_start = clock_now();
     watch_from(g.attempt.clock_start);
     g.attempt.stopped_seen = stopped_ms_total();
@@ -27,43 +28,46 @@ void begin_attempt(Game &g)
     log_attempt_begins();
 }
 
-// Within one drain a quit cancels an earlier pause request and blocks later ones.
-static void obey_in_play(Game &g, Control control, PlayRequest &request)
+// clang-format off
+static const ControlRow PLAY_CONTROLS[] = {
+    {CONTROL_ACTION, DEED_PAUSE},
+    {CONTROL_BACK, DEED_QUIT_LEVEL},
+    {CONTROL_QUIT, DEED_QUIT_LEVEL},
+    {CONTROL_CLOSE, DEED_EXIT},
+    {CONTROL_VOLUME_UP, DEED_VOLUME_UP},
+    {CONTROL_VOLUME_DOWN, DEED_VOLUME_DOWN},
+    {CONTROL_SCREENSHOT, DEED_SCREENSHOT},
+};
+// clang-format on
+
+void enter_attempt(Game &g, Screen from)
 {
-    switch (control) {
-    case CONTROL_VOLUME_UP:
-        adjust_volume(VOLUME_UP);
-        break;
-    case CONTROL_VOLUME_DOWN:
-        adjust_volume(VOLUME_DOWN);
-        break;
-    case CONTROL_SCREENSHOT:
-        save_screenshot(g.world.random);
-        break;
-    case CONTROL_BACK:
-    case CONTROL_QUIT:
-        request = PLAY_QUIT_LEVEL;
-        break;
-    case CONTROL_ACTION:
-        if (request != PLAY_QUIT_LEVEL)
-            request = PLAY_PAUSE;
-        break;
-    default:
-        break;
-    }
+    // Back from the pause, the attempt goes on where it stopped (resume_attempt).
+    if (from != SCREEN_PAUSE)
+        begin_attempt(g);
 }
 
-PlayRequest read_input(Game &g)
+// Within one drain a quit cancels an earlier pause request and blocks later ones; the quit
+// event ends the drain at once.
+PlayInput read_input(Game &g)
 {
-    PlayRequest request = PLAY_ON;
+    PlayInput input = {PLAY_ON, g.held.directions};
     SDL_Event event;
     while (poll_event(&event)) {
-        if (event.type == SDL_QUIT)
-            return PLAY_EXIT;
-        follow_held_directions(event);
-        obey_in_play(g, pressed_control(event), request);
+        Deed deed = deed_in(PLAY_CONTROLS, pressed_control(event));
+        if (deed == DEED_EXIT) {
+            input.request = PLAY_EXIT;
+            return input;
+        }
+        input.held = follow_held_directions(g.held, event);
+        if (deed == DEED_QUIT_LEVEL)
+            input.request = PLAY_QUIT_LEVEL;
+        else if (deed == DEED_PAUSE && input.request != PLAY_QUIT_LEVEL)
+            input.request = PLAY_PAUSE;
+        else
+            do_common_deed(g, deed);
     }
-    return request;
+    return input;
 }
 
 // Every sound of the game reaches the mixer here, and is recorded for the step's report.
@@ -83,7 +87,7 @@ static uint32_t time_played(Attempt &a)
     return now - a.clock_start;
 }
 
-// Shows the clock when its value changes; the last ten seconds tick aloud.
+// Shows the clock when its value changes; the last seconds tick aloud.
 static void update_clock(Game &g)
 {
     Attempt &a = g.attempt;
@@ -92,7 +96,7 @@ static void update_clock(Game &g)
         return;
     print_panel(PANEL_RIGHT, "%d", t);
     a.seconds_left = t;
-    if (t >= 1 && t <= 10)
+    if (t >= 1 && t <= COUNTDOWN_SECONDS)
         start_sound(g, SOUND_TICK);
 }
 
@@ -103,21 +107,21 @@ static const char *ending(const Game &g)
     return g.world.player.alive ? "won" : "lost";
 }
 
-static TickEnd settle(Game &g, const Settlement &s)
+static StepEnd settle(Game &g, const Settlement &s)
 {
     if (s.plays_sound)
         start_sound(g, s.sound);
     g.level = s.level;
     g.lives = s.lives;
     g.outcome = s.outcome;
-    return TICK_SETTLED;
+    return {STEP_AGAIN, screen_after(g.outcome)};
 }
 
-// The input of the tick is read; the rest of it runs.
-static TickEnd run_rest_of_tick(Game &g)
+// The input of the tick is read; the rest of it runs, steering by held.
+static StepEnd run_rest_of_tick(Game &g, HeldDirections held)
 {
     Attempt &a = g.attempt;
-    TickSounds sounds = run_tick(g.world, held_directions);
+    TickSounds sounds = run_tick(g.world, held);
     for (int32_t k = 0; k < sounds.count; ++k)
         start_sound(g, sounds.ids[k]);
     update_clock(g);
@@ -125,10 +129,10 @@ static TickEnd run_rest_of_tick(Game &g)
     log_tick(drawn);
     if (!drawn) {
         --a.frames_to_skip;
-        return TICK_SKIPPED;
+        return {STEP_AGAIN, SCREEN_ATTEMPT};
     }
     draw_world(g.world);
-    return TICK_DRAWN;
+    return {STEP_DREW, SCREEN_ATTEMPT};
 }
 
 // Reading input (and the pause it may start) does not count against the clock. A drain long
@@ -142,13 +146,14 @@ static void leave_input_time_off_the_clock(Attempt &a)
         a.clock_start += now - a.input_start;
 }
 
-static TickEnd quit_level(Game &g)
+static StepEnd quit_level(Game &g)
 {
     log_attempt_ends("quit");
     return settle(g, end_of_game());
 }
 
-TickEnd attempt_tick(Game &g)
+// One tick: settles the attempt if it is over, else reads input and runs the tick.
+StepEnd attempt_step(Game &g)
 {
     Attempt &a = g.attempt;
     const Actor &ball = g.world.player;
@@ -157,18 +162,18 @@ TickEnd attempt_tick(Game &g)
         return settle(g, settle_attempt(g.level, g.lives, a.seconds_left, ball.alive));
     }
     a.input_start = watched_clock();
-    PlayRequest request = read_input(g);
-    if (request == PLAY_EXIT)
-        return TICK_EXIT;
-    if (request == PLAY_PAUSE)
-        return TICK_PAUSE;
+    PlayInput input = read_input(g);
+    if (input.request == PLAY_EXIT)
+        return {STEP_EXIT, SCREEN_ATTEMPT};
+    if (input.request == PLAY_PAUSE)
+        return {STEP_PAUSED, SCREEN_PAUSE};
     leave_input_time_off_the_clock(a);
-    if (request == PLAY_QUIT_LEVEL)
+    if (input.request == PLAY_QUIT_LEVEL)
         return quit_level(g);
-    return run_rest_of_tick(g);
+    return run_rest_of_tick(g, input.held);
 }
 
-TickEnd resume_attempt(Game &g, bool quit)
+StepEnd resume_attempt(Game &g, bool quit)
 {
     // Wipes the banner; the next tick gets its full 16 ms instead of counting as late.
     flush_full_screen();
@@ -176,5 +181,5 @@ TickEnd resume_attempt(Game &g, bool quit)
     pacer_start();
     if (quit)
         return quit_level(g);
-    return run_rest_of_tick(g);
+    return run_rest_of_tick(g, g.held.directions);
 }

@@ -1,31 +1,44 @@
-// The title and result screens between attempts, and the pause during play.
+// The screens of the game, each of one shape: what it does on being entered, and one step that
+// says what the host does next and which screen follows. The loop (game.cpp) runs the current
+// screen's step and enters the next; screens.cpp holds their table. A new screen is its file,
+// its two functions below, its enumerator (game_state.h) and its row.
 #pragma once
 
-#include "flow/game.h"
+#include "flow/game_state.h"
 
-// What the events waiting on a message screen came to.
-enum MessageAnswer {
-    ANSWER_WAIT,  // no event answered the screen
-    ANSWER_PLAY,  // start the next attempt
-    ANSWER_LEAVE, // leave the game
+// What one step of a screen came to.
+struct StepEnd {
+    StepResult host; // what the host does before the next step
+    Screen next;     // the screen of the next step; entered when it is another
 };
 
-// What one drain of the events during the pause came to.
-enum PauseAnswer {
-    PAUSE_GOES_ON,
-    PAUSE_RESUME,
-    PAUSE_QUIT_LEVEL, // resumes into a quit of the level
-    PAUSE_EXIT,       // the quit event
+struct ScreenKind {
+    Screen screen;
+    // The screen's steps are the attempt's 16 ms ticks, as many as a host's clock calls for;
+    // every other screen is stepped once a host's frame, and its time is off the attempt's
+    // clock.
+    bool ticks;
+    // On becoming the current screen, coming from another (from the same one at the start).
+    void (*enter)(Game &g, Screen from);
+    StepEnd (*step)(Game &g);
 };
 
-// Shows the banner of the message screen that follows outcome: the title alone on a cleared
-// screen, a result over the attempt's last frame.
-void show_message_banner(const Outcome &outcome);
-// Takes the waiting events one at a time up to the first that answers the screen; the rest
-// stay queued for the next screen. Neither presses nor releases touch the held directions.
-MessageAnswer answer_message_screen(const Outcome &outcome);
-// Shows "PAUSED" straight on the display.
-void show_pause_banner();
-// Takes every waiting event, so a resume followed by a quit in one drain still quits. Nothing
-// but resuming and quitting happens in the pause: the held directions stay as they were.
-PauseAnswer drain_pause();
+// The row of a screen in the table.
+const ScreenKind &screen_kind(Screen screen);
+
+// The title and the result of an attempt (message_screen.cpp): the banner at the first step,
+// then the waiting events one at a time up to the first that answers the screen.
+void enter_message_screen(Game &g, Screen from);
+StepEnd title_step(Game &g);
+StepEnd result_step(Game &g);
+// The message screen that follows an attempt with that outcome, or the start of a game.
+Screen screen_after(const Outcome &outcome);
+
+// A level attempt (play.cpp): one tick a step.
+void enter_attempt(Game &g, Screen from);
+StepEnd attempt_step(Game &g);
+
+// The pause (pause.cpp): one drain of the events a step; on resume the tick that asked for
+// the pause runs.
+void enter_pause(Game &g, Screen from);
+StepEnd pause_step(Game &g);

@@ -12,7 +12,6 @@
 #include "gfx/text.h"
 #include "platform/audio.h"
 #include "platform/events.h"
-#include "platform/input.h"
 #include "platform/standard_streams.h"
 #include "system/system.h"
 
@@ -53,7 +52,6 @@ void start_up(Random &random)
         puts("Joyerror: ");
     // Tests read these lines through a pipe while the game keeps running.
     fflush(stdout);
-    clear_joystick_state();
     init_fonts();
     init_audio();
     clear_back_buffer();

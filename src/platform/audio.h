@@ -9,9 +9,6 @@ constexpr int VOLUME_STEP = 10;
 constexpr int VOLUME_UP = 1;
 constexpr int VOLUME_DOWN = -1;
 
-// Music volume setting, 0 to VOLUME_MAX, starting at VOLUME_MAX.
-extern int volume;
-
 // Opens the mixer, loads the music and the five effects, registers the exit handler that
 // closes them, starts the music looping forever. Start-up, after init_fonts. Failures are fatal.
 void init_audio();
@@ -19,6 +16,7 @@ void init_audio();
 // Any id other than the five plays the tick. The flow, for the sounds a tick reports and its
 // own (the clock, the settlement).
 void play_sound(int id);
-// One VOLUME_STEP up (VOLUME_UP) or down (VOLUME_DOWN), clamped to 0..VOLUME_MAX, then passed
-// to the mixer unscaled, also when unchanged. The volume buttons, in play and on message screens.
-void adjust_volume(int direction);
+// The music volume setting (0 to VOLUME_MAX) one VOLUME_STEP up (VOLUME_UP) or down
+// (VOLUME_DOWN), clamped, and passed to the mixer unscaled, also when unchanged. The volume
+// buttons, wherever a screen binds them; the game keeps the setting (Game::volume).
+int adjust_volume(int volume, int direction);

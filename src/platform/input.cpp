@@ -1,7 +1,6 @@
 #include "platform/input.h"
 
-HeldDirections held_directions;
-bool joystick_held[3][3];
+#include "SDL.h"
 
 const Binding BINDINGS[] = {
     {BIND_KEY, SDLK_UP, CONTROL_UP, "arrow keys"},
@@ -27,43 +26,31 @@ const Binding BINDINGS[] = {
 };
 const int BINDING_COUNT = sizeof BINDINGS / sizeof BINDINGS[0];
 
-// The cell of joystick_held each d-pad button owns, by button number.
+// The cell of HeldInput::dpad each d-pad button owns, by button number.
 static const int DPAD_DX[8] = {0, -1, -1, -1, 0, 1, 1, 1};
 static const int DPAD_DY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
-void clear_held_directions()
-{
-    held_directions = 0;
-}
-
-void clear_joystick_state()
-{
-    for (auto &row : joystick_held)
-        for (bool &cell : row)
-            cell = false;
-}
-
-void set_joystick_button(const SDL_Event &event, bool held)
+void set_joystick_button(HeldInput &held, const SDL_Event &event, bool down)
 {
     int b = event.jbutton.button;
     if (b < 0 || b > JOY_UP_RIGHT)
         return;
-    joystick_held[DPAD_DY[b] + 1][DPAD_DX[b] + 1] = held;
+    held.dpad[DPAD_DY[b] + 1][DPAD_DX[b] + 1] = down;
 }
 
-static bool button_held(int b)
+static bool button_held(const HeldInput &held, int b)
 {
-    return joystick_held[DPAD_DY[b] + 1][DPAD_DX[b] + 1];
+    return held.dpad[DPAD_DY[b] + 1][DPAD_DX[b] + 1];
 }
 
 // A diagonal counts for one of its directions unless the button of its other direction is
 // also held, so rolling the thumb from a diagonal onto a side turns cleanly.
-bool joystick_direction(DpadDirection which)
+bool joystick_direction(const HeldInput &held, DpadDirection which)
 {
-    bool b0 = button_held(JOY_UP), b1 = button_held(JOY_UP_LEFT), b2 = button_held(JOY_LEFT);
-    bool b3 = button_held(JOY_DOWN_LEFT), b4 = button_held(JOY_DOWN);
-    bool b5 = button_held(JOY_DOWN_RIGHT), b6 = button_held(JOY_RIGHT);
-    bool b7 = button_held(JOY_UP_RIGHT);
+    bool b0 = button_held(held, JOY_UP), b1 = button_held(held, JOY_UP_LEFT);
+    bool b2 = button_held(held, JOY_LEFT), b3 = button_held(held, JOY_DOWN_LEFT);
+    bool b4 = button_held(held, JOY_DOWN), b5 = button_held(held, JOY_DOWN_RIGHT);
+    bool b6 = button_held(held, JOY_RIGHT), b7 = button_held(held, JOY_UP_RIGHT);
     switch (which) {
     case DPAD_UP:
         return b0 || (b1 && !b2) || (b7 && !b6);
@@ -92,6 +79,8 @@ static Control key_control(const SDL_Event &event)
 
 Control pressed_control(const SDL_Event &event)
 {
+    if (event.type == SDL_QUIT)
+        return CONTROL_CLOSE;
     if (event.type == SDL_KEYDOWN)
         return key_control(event);
     if (event.type == SDL_JOYBUTTONDOWN)
@@ -116,45 +105,41 @@ static int arrow_flag(Control control)
     }
 }
 
-static void set_flag(int flag, bool on)
+static void set_flag(HeldDirections &directions, int flag, bool on)
 {
     if (on)
-        held_directions |= flag;
+        directions |= flag;
     else
-        held_directions &= ~flag;
+        directions &= ~flag;
 }
 
 // Any joystick button event rewrites all four bits from the d-pad alone, arrow keys or not.
-static void take_directions_from_joystick()
+static void follow_button(HeldInput &held, const SDL_Event &event, bool down)
 {
-    set_flag(INPUT_UP, joystick_direction(DPAD_UP));
-    set_flag(INPUT_DOWN, joystick_direction(DPAD_DOWN));
-    set_flag(INPUT_LEFT, joystick_direction(DPAD_LEFT));
-    set_flag(INPUT_RIGHT, joystick_direction(DPAD_RIGHT));
+    set_joystick_button(held, event, down);
+    set_flag(held.directions, INPUT_UP, joystick_direction(held, DPAD_UP));
+    set_flag(held.directions, INPUT_DOWN, joystick_direction(held, DPAD_DOWN));
+    set_flag(held.directions, INPUT_LEFT, joystick_direction(held, DPAD_LEFT));
+    set_flag(held.directions, INPUT_RIGHT, joystick_direction(held, DPAD_RIGHT));
 }
 
-static void follow_button(const SDL_Event &event, bool held)
-{
-    set_joystick_button(event, held);
-    take_directions_from_joystick();
-}
-
-void follow_held_directions(const SDL_Event &event)
+HeldDirections follow_held_directions(HeldInput &held, const SDL_Event &event)
 {
     switch (event.type) {
     case SDL_JOYBUTTONDOWN:
-        follow_button(event, true);
+        follow_button(held, event, true);
         break;
     case SDL_JOYBUTTONUP:
-        follow_button(event, false);
+        follow_button(held, event, false);
         break;
     case SDL_KEYDOWN:
-        held_directions |= arrow_flag(key_control(event));
+        held.directions |= arrow_flag(key_control(event));
         break;
     case SDL_KEYUP:
-        held_directions &= ~arrow_flag(key_control(event));
+        held.directions &= ~arrow_flag(key_control(event));
         break;
     default:
         break;
     }
+    return held.directions;
 }

@@ -1,10 +1,11 @@
-// Keyboard and joystick events turned into held directions and the controls of each screen.
-// One binding table maps keys and buttons to controls; play, the pause and the message
-// screens all read it, each giving the controls its own meaning.
+// Keyboard and joystick events turned into held directions and controls. One binding table
+// maps keys and buttons to controls; each screen gives the controls its own meaning in a table
+// of its own (src/flow/controls.h). A new input device maps onto the same controls.
 #pragma once
 
-#include "SDL.h"
 #include "base/input_flags.h"
+
+union SDL_Event;
 
 // The d-pad's eight positions arrive as buttons 0 to 7; the rest of the handheld's 19 buttons.
 enum JoystickButton {
@@ -25,7 +26,7 @@ enum JoystickButton {
 // What a bound key or button asks for; each screen decides what that means there.
 enum Control {
     CONTROL_NONE = 0,
-    CONTROL_UP, // arrow keys: held directions during play and the pause
+    CONTROL_UP, // arrow keys: held directions during play
     CONTROL_DOWN,
     CONTROL_LEFT,
     CONTROL_RIGHT,
@@ -37,6 +38,7 @@ enum Control {
     CONTROL_VOLUME_UP, // music volume, during play and on message screens
     CONTROL_VOLUME_DOWN,
     CONTROL_SCREENSHOT, // during play
+    CONTROL_CLOSE,      // the quit event (the window closed, a quit signal): bound to nothing
 };
 
 enum BindingKind { BIND_KEY, BIND_BUTTON };
@@ -45,34 +47,31 @@ struct Binding {
     BindingKind kind;
     int code; // an SDLKey, or a joystick button number
     Control control;
-    const char *label; // as the controls table in README.md names the key or button
+    const char *label; // as the controls tables of the documents name the key or button
 };
 
-// Every binding, one line each. Read by control_of and by the README check.
+// Every binding, one line each. Read by pressed_control and by the documents' check.
 extern const Binding BINDINGS[];
 extern const int BINDING_COUNT;
 
 // The selector joystick_direction takes: one of the four directions the d-pad folds into.
 enum DpadDirection { DPAD_UP = 1, DPAD_DOWN = 2, DPAD_LEFT = 3, DPAD_RIGHT = 4 };
 
-// The held directions, a set of InputFlag bits. Follows the keys and buttons during play only:
-// the pause and the message screens leave it alone, so a direction let go there still counts
-// as held until it is pressed and let go again in play. Cleared at the start of every attempt.
-extern HeldDirections held_directions;
-// Held state of the d-pad buttons, indexed [dy + 1][dx + 1]; the centre is never set. Changed
-// during play only, as held_directions is.
-extern bool joystick_held[3][3];
+// What the keys and buttons held down come to. The game owns one (Game::held) and passes it
+// to the calls below; nothing here keeps state of its own.
+struct HeldInput {
+    HeldDirections directions; // InputFlag bits
+    // The d-pad buttons held, indexed [dy + 1][dx + 1]; the centre is never set.
+    bool dpad[3][3];
+};
 
-// The control bound to a key or button press, CONTROL_NONE for anything else.
+// The control bound to a key or button press, CONTROL_CLOSE for the quit event, CONTROL_NONE
+// for anything else.
 Control pressed_control(const SDL_Event &event);
 // The rule of play: arrows set and clear their own bits, every joystick button event rewrites
-// all four from the d-pad. The play loop, for every event it drains.
-void follow_held_directions(const SDL_Event &event);
-// Forgets every held direction. Play loop, at the start of every attempt.
-void clear_held_directions();
-// Records every joystick button as released. Start-up, once.
-void clear_joystick_state();
-// Stores held for d-pad buttons 0 to 7; ignores every other button.
-void set_joystick_button(const SDL_Event &event, bool held);
+// all four from the d-pad. Returns the directions held after the event.
+HeldDirections follow_held_directions(HeldInput &held, const SDL_Event &event);
+// Stores the button's state for d-pad buttons 0 to 7; ignores every other button.
+void set_joystick_button(HeldInput &held, const SDL_Event &event, bool down);
 // True when that direction counts as held on the d-pad.
-bool joystick_direction(DpadDirection which);
+bool joystick_direction(const HeldInput &held, DpadDirection which);

@@ -2,9 +2,7 @@
 #include "platform/audio.h"
 #include "port/backend.h"
 
-int volume = VOLUME_MAX;
-
-void adjust_volume(int direction)
+int adjust_volume(int volume, int direction)
 {
     volume += direction * VOLUME_STEP;
     if (volume <= 0)
@@ -13,4 +11,5 @@ void adjust_volume(int direction)
         volume = VOLUME_MAX;
     // Passed on unscaled and even when unchanged: the mixer plays at 128 until the first press.
     set_music_volume(volume);
+    return volume;
 }

@@ -32,8 +32,8 @@ class InputTest : public testing::Test {
         use_scripted_clock();
         scripted.step = 0;
         begin_test_attempt();
-        clear_joystick_state();
-        volume = VOLUME_MAX;
+        game.held = {};
+        game.volume = VOLUME_MAX;
     }
     void TearDown() override
     {
@@ -90,12 +90,12 @@ TEST_F(InputTest, KeyboardAndJoystickWriteTheDirectionBitsInTheirOwnWays)
     };
     for (const FlagsCase &c : cases) {
         SCOPED_TRACE(c.name);
-        clear_held_directions();
-        clear_joystick_state();
+        game.held.directions = 0;
+        game.held = {};
         for (const SDL_Event &e : c.events)
             ASSERT_TRUE(push_event(e));
-        EXPECT_EQ(read_input(game), PLAY_ON);
-        EXPECT_EQ(held_directions, c.flags);
+        EXPECT_EQ(read_input(game).request, PLAY_ON);
+        EXPECT_EQ(game.held.directions, c.flags);
         EXPECT_TRUE(scripted.sleeps.empty());
     }
 }
@@ -104,12 +104,12 @@ TEST_F(InputTest, WithNoEventTheHeldDirectionsStay)
 {
     ASSERT_TRUE(push_events({key_down(SDLK_LEFT), button_down(JOY_UP)}));
     read_input(game);
-    EXPECT_EQ(held_directions, INPUT_UP);
+    EXPECT_EQ(game.held.directions, INPUT_UP);
     ASSERT_TRUE(push_events({key_down(SDLK_RIGHT)}));
     read_input(game);
-    EXPECT_EQ(held_directions, INPUT_UP | INPUT_RIGHT);
-    EXPECT_EQ(read_input(game), PLAY_ON);
-    EXPECT_EQ(held_directions, INPUT_UP | INPUT_RIGHT);
+    EXPECT_EQ(game.held.directions, INPUT_UP | INPUT_RIGHT);
+    EXPECT_EQ(read_input(game).request, PLAY_ON);
+    EXPECT_EQ(game.held.directions, INPUT_UP | INPUT_RIGHT);
 }
 
 TEST_F(InputTest, EachDpadButtonOwnsTheCellOfItsDirection)
@@ -122,14 +122,14 @@ TEST_F(InputTest, EachDpadButtonOwnsTheCellOfItsDirection)
     };
     for (const auto &c : cells) {
         SCOPED_TRACE(c.button);
-        clear_joystick_state();
-        set_joystick_button(button_down(c.button), true);
+        game.held = {};
+        set_joystick_button(game.held, button_down(c.button), true);
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                EXPECT_EQ(joystick_held[dy + 1][dx + 1], dx == c.dx && dy == c.dy)
+                EXPECT_EQ(game.held.dpad[dy + 1][dx + 1], dx == c.dx && dy == c.dy)
                     << dx << "," << dy;
-        set_joystick_button(button_up(c.button), false);
-        EXPECT_FALSE(joystick_held[c.dy + 1][c.dx + 1]);
+        set_joystick_button(game.held, button_up(c.button), false);
+        EXPECT_FALSE(game.held.dpad[c.dy + 1][c.dx + 1]);
     }
 }
 
@@ -137,16 +137,16 @@ TEST_F(InputTest, ButtonsWithoutAFunctionLeaveTheHeldStateAlone)
 {
     for (int b : {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}) {
         SCOPED_TRACE(b);
-        clear_joystick_state();
-        set_joystick_button(button_down(JOY_LEFT), true);
-        set_joystick_button(button_down(b), true);
-        set_joystick_button(button_up(b), false);
+        game.held = {};
+        set_joystick_button(game.held, button_down(JOY_LEFT), true);
+        set_joystick_button(game.held, button_down(b), true);
+        set_joystick_button(game.held, button_up(b), false);
         int held = 0;
-        for (auto &row : joystick_held)
+        for (auto &row : game.held.dpad)
             for (bool cell : row)
                 held += cell;
         EXPECT_EQ(held, 1);
-        EXPECT_TRUE(joystick_held[1][0]);
+        EXPECT_TRUE(game.held.dpad[1][0]);
     }
 }
 
@@ -177,17 +177,17 @@ TEST_F(InputTest, DiagonalsFoldIntoTheFourDirections)
         {{JOY_UP_LEFT, JOY_DOWN_RIGHT}, 1, 1, 1, 1},
     };
     for (const auto &c : cases) {
-        clear_joystick_state();
+        game.held = {};
         std::string name;
         for (int b : c.held) {
-            set_joystick_button(button_down(b), true);
+            set_joystick_button(game.held, button_down(b), true);
             name += std::to_string(b) + " ";
         }
         SCOPED_TRACE("held: " + name);
-        EXPECT_EQ(joystick_direction(DPAD_UP), c.up);
-        EXPECT_EQ(joystick_direction(DPAD_DOWN), c.down);
-        EXPECT_EQ(joystick_direction(DPAD_LEFT), c.left);
-        EXPECT_EQ(joystick_direction(DPAD_RIGHT), c.right);
+        EXPECT_EQ(joystick_direction(game.held, DPAD_UP), c.up);
+        EXPECT_EQ(joystick_direction(game.held, DPAD_DOWN), c.down);
+        EXPECT_EQ(joystick_direction(game.held, DPAD_LEFT), c.left);
+        EXPECT_EQ(joystick_direction(game.held, DPAD_RIGHT), c.right);
     }
 }
 
@@ -201,21 +201,19 @@ TEST_F(InputTest, VolumeStepsStayWithinLimitsAndAlwaysReachTheMixer)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + " direction " + std::to_string(c.direction));
-        volume = c.start;
         Mix_VolumeMusic(7);
-        adjust_volume(c.direction);
-        EXPECT_EQ(volume, c.expected);
+        EXPECT_EQ(adjust_volume(c.start, c.direction), c.expected);
         EXPECT_EQ(Mix_VolumeMusic(-1), mixer_music_volume(c.expected));
     }
 }
 
 TEST_F(InputTest, VolumeButtonsWorkDuringPlay)
 {
-    volume = 50;
+    game.volume = 50;
     ASSERT_TRUE(push_events(
         {button_down(JOY_VOLUME_DOWN), button_up(JOY_VOLUME_DOWN), button_down(JOY_VOLUME_DOWN)}));
     read_input(game);
-    EXPECT_EQ(volume, 30);
+    EXPECT_EQ(game.volume, 30);
     EXPECT_EQ(Mix_VolumeMusic(-1), mixer_music_volume(30));
 }
 
@@ -237,7 +235,7 @@ TEST_F(InputTest, AQuitInTheSameDrainCancelsThePauseInEitherOrder)
         SCOPED_TRACE(testing::Message() << "first event type " << int(drain[0].type));
         for (const SDL_Event &e : drain)
             ASSERT_TRUE(push_event(e));
-        EXPECT_EQ(read_input(game), PLAY_QUIT_LEVEL);
+        EXPECT_EQ(read_input(game).request, PLAY_QUIT_LEVEL);
         // No pause ran: the pause sleeps before every drain.
         EXPECT_TRUE(scripted.sleeps.empty());
     }
@@ -257,7 +255,7 @@ struct PauseCase {
 int tick_through_pause()
 {
     run_tick_of_attempt();
-    return game.screen == SCREEN_TITLE ? QUITS : held_directions;
+    return game.screen == SCREEN_TITLE ? QUITS : game.held.directions;
 }
 
 TEST_F(InputTest, ThePauseWaitsForResumeOrQuit)
@@ -284,7 +282,7 @@ TEST_F(InputTest, ThePauseWaitsForResumeOrQuit)
         scripted.step = 0;
         scripted.ms = 5000;
         begin_test_attempt();
-        clear_joystick_state();
+        game.held = {};
         // The d-pad starts idle, so the result shows whether the held arrow survived.
         if (c.request.type == SDL_KEYDOWN) {
             ASSERT_TRUE(push_event(key_down(SDLK_RIGHT)));
@@ -318,7 +316,7 @@ TEST_F(InputTest, WhilePausedDirectionsVolumeAndScreenshotsDoNothing)
     std::string folder = make_temp_dir();
     std::string home = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(folder.c_str()), 0);
-    volume = 50;
+    game.volume = 50;
     ASSERT_TRUE(push_events({key_down(SDLK_UP), button_down(JOY_ACTION)}));
     // The button rewrites the arrow's bit from the idle d-pad, so play resumes with nothing held
     // unless the pause let something through.
@@ -327,8 +325,8 @@ TEST_F(InputTest, WhilePausedDirectionsVolumeAndScreenshotsDoNothing)
                      button_down(JOY_DOWN), key_down(SDLK_RETURN), key_down(SDLK_SPACE)});
     };
     EXPECT_EQ(tick_through_pause(), 0);
-    EXPECT_EQ(volume, 50);
-    EXPECT_FALSE(joystick_held[2][1]);
+    EXPECT_EQ(game.volume, 50);
+    EXPECT_FALSE(game.held.dpad[2][1]);
     EXPECT_TRUE(screenshots_here().empty());
     EXPECT_EQ(chdir(home.c_str()), 0);
     remove_tree(folder);
@@ -366,7 +364,7 @@ TEST_F(InputTest, DirectionsLetGoAwayFromPlayStayHeld)
     for (const HeldCase &c : in_the_pause) {
         SCOPED_TRACE(c.name);
         begin_test_attempt();
-        clear_joystick_state();
+        game.held = {};
         for (const SDL_Event &e : c.before)
             ASSERT_TRUE(push_event(e));
         bool queued = false;
@@ -387,12 +385,12 @@ TEST_F(InputTest, DirectionsLetGoAwayFromPlayStayHeld)
     // A d-pad button let go on a message screen is still held in the next attempt: a new
     // attempt forgets the held directions, but the next button event brings them back.
     begin_test_attempt();
-    clear_joystick_state();
+    game.held = {};
     ASSERT_TRUE(push_events({button_down(JOY_LEFT)}));
     EXPECT_EQ(tick_through_pause(), INPUT_LEFT);
     ASSERT_TRUE(push_events({button_up(JOY_LEFT), button_down(JOY_DOWN), key_down(SDLK_SPACE)}));
     EXPECT_TRUE(run_message_screen({OUTCOME_LIFE_LOST, 0}));
-    EXPECT_EQ(held_directions, 0);
+    EXPECT_EQ(game.held.directions, 0);
     ASSERT_TRUE(push_events({button_down(9)}));
     EXPECT_EQ(tick_through_pause(), INPUT_LEFT)
         << "the release on the message screen must not count, nor the press";
@@ -429,7 +427,7 @@ TEST_F(InputTest, TheQuitEventEndsPlayAfterTheEventsAheadOfIt)
     size_t shots = screenshots_taken_by([] {
         push_events({key_down(SDLK_LEFT), button_down(JOY_RIGHT), key_down(SDLK_F2), quit_event(),
                      key_down(SDLK_F2)});
-        EXPECT_EQ(read_input(game), PLAY_EXIT);
+        EXPECT_EQ(read_input(game).request, PLAY_EXIT);
     });
     EXPECT_EQ(shots, 1u) << "the screenshot ahead of the quit must be taken, the one behind not";
     EXPECT_EQ(pending_events(), 1) << "the rest stays queued for the next drain";
@@ -440,7 +438,7 @@ TEST_F(InputTest, SigtermBecomesAQuitBehindTheEventsAlreadyQueued)
     size_t shots = screenshots_taken_by([] {
         push_events({key_down(SDLK_F2)});
         raise(SIGTERM);
-        EXPECT_EQ(read_input(game), PLAY_EXIT);
+        EXPECT_EQ(read_input(game).request, PLAY_EXIT);
     });
     EXPECT_EQ(shots, 1u) << "the screenshot queued before the signal must be taken";
 }
@@ -460,7 +458,7 @@ TEST_F(InputTest, AFloodOfEventsNeitherLosesTheQuitNorStopsTheDrain)
     for (int batch = 0; batch < 40; ++batch) {
         for (int k = 0; k < 126; ++k)
             ASSERT_TRUE(push_event(flood.next()));
-        ASSERT_EQ(read_input(game), PLAY_ON) << "batch " << batch;
+        ASSERT_EQ(read_input(game).request, PLAY_ON) << "batch " << batch;
         ASSERT_EQ(pending_events(), 0) << "the drain stopped early in batch " << batch;
     }
     for (int k = 0; k < 100; ++k)
@@ -468,15 +466,15 @@ TEST_F(InputTest, AFloodOfEventsNeitherLosesTheQuitNorStopsTheDrain)
     ASSERT_TRUE(push_events({key_down(SDLK_ESCAPE)}));
     for (int k = 0; k < 25; ++k)
         ASSERT_TRUE(push_event(flood.next()));
-    EXPECT_EQ(read_input(game), PLAY_QUIT_LEVEL);
+    EXPECT_EQ(read_input(game).request, PLAY_QUIT_LEVEL);
     EXPECT_EQ(pending_events(), 0);
     // Everything released again: nothing of the flood sticks.
     ASSERT_TRUE(
         push_events({key_up(SDLK_UP), key_up(SDLK_DOWN), key_up(SDLK_LEFT), key_up(SDLK_RIGHT)}));
     for (int b = 0; b < 8; ++b)
         ASSERT_TRUE(push_event(button_up(b)));
-    EXPECT_EQ(read_input(game), PLAY_ON);
-    EXPECT_EQ(held_directions, 0);
+    EXPECT_EQ(read_input(game).request, PLAY_ON);
+    EXPECT_EQ(game.held.directions, 0);
 }
 
 TEST_F(InputTest, AQuitEventBehindAFullQueueStillEndsPlay)
@@ -490,7 +488,7 @@ TEST_F(InputTest, AQuitEventBehindAFullQueueStillEndsPlay)
     for (int k = 0; k < 126; ++k)
         push_event(flood.next());
     push_event(quit_event());
-    EXPECT_EQ(read_input(game), PLAY_EXIT);
+    EXPECT_EQ(read_input(game).request, PLAY_EXIT);
 }
 
 } // namespace

@@ -144,7 +144,7 @@ class PlayTest : public testing::Test {
         discard_events();
         use_scripted_clock();
         played_sounds.clear();
-        clear_joystick_state();
+        game.held = {};
     }
     void TearDown() override
     {

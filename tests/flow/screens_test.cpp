@@ -31,14 +31,30 @@ struct ScreenCase {
     const char *name;
     Outcome outcome;
     std::vector<SDL_Event> events;
-    MessageAnswer answer;
+    int answer;
 };
 
 const Outcome TITLE = TITLE_OUTCOME;
 const Outcome LIFE_LOST = {OUTCOME_LIFE_LOST, 0};
 const Outcome WON = {OUTCOME_WON, 42};
-const MessageAnswer PLAY = ANSWER_PLAY;
-const MessageAnswer LEAVE = ANSWER_LEAVE;
+enum Answer { WAIT, PLAY, LEAVE };
+
+// One step of the message screen that follows outcome, as the loop runs it; its banner is up
+// already unless banner_due.
+Answer answer_message_screen(const Outcome &outcome, bool banner_due = false)
+{
+    game.outcome = outcome;
+    game.screen = screen_after(outcome);
+    game.banner_due = banner_due;
+    StepEnd end = screen_kind(game.screen).step(game);
+    if (end.host == STEP_LEAVE)
+        return LEAVE;
+    if (end.next != SCREEN_ATTEMPT)
+        return WAIT;
+    EXPECT_EQ(end.host, banner_due ? STEP_SHOWN : STEP_AGAIN)
+        << "a banner put up in the step that starts the attempt is to be seen first";
+    return PLAY;
+}
 
 TEST_F(ScreensTest, AnswersThePlayersEvents)
 {
@@ -75,13 +91,12 @@ TEST_F(ScreensTest, AnswersThePlayersEvents)
 
 TEST_F(ScreensTest, EventsAfterTheAnswerStayQueuedAndNothingIsHeld)
 {
-    clear_held_directions();
-    clear_joystick_state();
+    game.held = {};
     ASSERT_TRUE(push_events(
         {button_down(JOY_RIGHT), key_down(SDLK_UP), key_down(SDLK_SPACE), key_down(SDLK_ESCAPE)}));
-    EXPECT_EQ(answer_message_screen(LIFE_LOST), ANSWER_PLAY);
-    EXPECT_EQ(held_directions, 0);
-    EXPECT_FALSE(joystick_held[1][2]);
+    EXPECT_EQ(answer_message_screen(LIFE_LOST), PLAY);
+    EXPECT_EQ(game.held.directions, 0);
+    EXPECT_FALSE(game.held.dpad[1][2]);
     SDL_Event left;
     ASSERT_EQ(SDL_PollEvent(&left), 1);
     EXPECT_EQ(left.type, SDL_KEYDOWN);
@@ -115,16 +130,16 @@ TEST_F(ScreensTest, VolumeButtonsChangeTheMusicAndKeepWaiting)
                  {10, {JOY_VOLUME_DOWN, JOY_VOLUME_DOWN}, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.start);
-        volume = c.start;
+        game.volume = c.start;
         Mix_VolumeMusic(7);
         for (int b : c.buttons)
             ASSERT_TRUE(push_event(button_down(b)));
         ASSERT_TRUE(push_event(button_down(JOY_ACTION)));
-        EXPECT_EQ(answer_message_screen(TITLE), ANSWER_PLAY);
-        EXPECT_EQ(volume, c.after);
+        EXPECT_EQ(answer_message_screen(TITLE), PLAY);
+        EXPECT_EQ(game.volume, c.after);
         EXPECT_EQ(Mix_VolumeMusic(-1), mixer_music_volume(c.after));
     }
-    volume = VOLUME_MAX;
+    game.volume = VOLUME_MAX;
 }
 
 TEST_F(ScreensTest, BannersStandAloneOnTheTitleAndOverTheLastFrameOtherwise)
@@ -142,8 +157,7 @@ TEST_F(ScreensTest, BannersStandAloneOnTheTitleAndOverTheLastFrameOtherwise)
         SDL_FillRect(back, &block, SDL_MapRGB(back->format, 40, 40, 90));
         flush_full_screen();
         ASSERT_TRUE(push_event(key_down(SDLK_SPACE)));
-        show_message_banner(c.outcome);
-        ASSERT_EQ(answer_message_screen(c.outcome), ANSWER_PLAY);
+        ASSERT_EQ(answer_message_screen(c.outcome, true), PLAY);
         SDL_Rect banner = banner_rect(c.text);
         int inside = differing_pixels(get_screen(), back, banner);
         EXPECT_GT(inside, banner.w * banner.h / 20);
