@@ -36,7 +36,7 @@ static uint32_t seed_for(int)
 
 Replay load_replay(int level_number)
 {
-    Replay r{level_number, seed_for(level_number), {}, 0, CLOCK_SENTINEL, {}};
+    Replay r{level_number, seed_for(level_number), {}, 0, {}};
     std::string path = std::string(QUILLVEX_BENCH_SCRIPTS "/level") + std::to_string(level_number) +
                        "-seed" + std::to_string(r.seed) + ".flags";
     FILE *file = fopen(path.c_str(), "r");
@@ -51,20 +51,29 @@ Replay load_replay(int level_number)
     return r;
 }
 
+// The clock the attempt reads while a script plays: TICK_MS a tick, whatever the machine.
+static uint32_t replay_ms;
+
+static uint32_t replay_clock()
+{
+    return replay_ms;
+}
+
 void start_attempt(Replay &r)
 {
     init_genrand(r.game.world.random, r.seed);
+    r.game.level = r.level;
+    r.game.lives = START_LIVES;
     load_level(r.game.world, r.level);
     r.tick = 0;
-    r.seconds_left = CLOCK_SENTINEL;
+    clock_now = replay_clock;
+    replay_ms = 0;
+    start_attempt_clock(r.game.attempt);
 }
 
 void draw_first_frame(Replay &r)
 {
-    clear_back_buffer();
-    print_panel(PANEL_LEFT, "LEVEL %d", r.level);
-    draw_lives_panel(START_LIVES);
-    draw_world(r.game.world);
+    draw_attempt_screen(r.game);
 }
 
 bool sim_tick(Replay &r)
@@ -72,25 +81,24 @@ bool sim_tick(Replay &r)
     if (r.tick == r.flags.size())
         return false;
     run_tick(r.game.world, r.flags[r.tick++]);
+    replay_ms = static_cast<uint32_t>(r.tick * TICK_MS);
     return true;
 }
 
 void update_clock(Replay &r)
 {
-    int t = seconds_left_after(static_cast<uint32_t>(r.tick * TICK_MS));
-    if (t == r.seconds_left)
-        return;
-    print_panel(PANEL_RIGHT, "%d", t);
-    r.seconds_left = t;
+    r.game.sounds.count = 0;
+    update_clock(r.game);
 }
 
 bool whole_tick(Replay &r)
 {
     // The script stands for the keys; the drain of the empty queue is still the game's.
-    if (read_input(r.game).request != PLAY_ON || !sim_tick(r))
+    if (r.tick == r.flags.size() || read_input(r.game).request != PLAY_ON)
         return false;
-    update_clock(r);
-    draw_world(r.game.world);
+    r.game.sounds.count = 0;
+    run_play_tick(r.game, r.flags[r.tick++]);
+    replay_ms = static_cast<uint32_t>(r.tick * TICK_MS);
     return true;
 }
 
@@ -110,11 +118,7 @@ void use_display(int bits_per_pixel)
     if (server->display().empty())
         give_up("Xvfb did not start");
     if (current_bits != 0) {
-        for (SDL_Surface *&image : images) {
-            SDL_FreeSurface(image);
-            image = nullptr;
-        }
-        SDL_FreeSurface(get_back_buffer());
+        close_video();
         SDL_Quit();
     }
     setenv("DISPLAY", server->display().c_str(), 1);

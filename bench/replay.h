@@ -18,21 +18,20 @@ struct Replay {
     uint32_t seed;
     std::vector<int> flags; // one InputFlag set per tick
     size_t tick;            // ticks run since the attempt started
-    int seconds_left;       // what the right panel shows
-    Game game;              // whose World the script plays and whose input drain runs
+    Game game;              // the attempt the script plays, stepped by the attempt's own calls
 };
 
 // The script kept for level (one of REPLAY_LEVELS); ends the program when it is missing.
 Replay load_replay(int level);
-// Seeds the generator and loads the level, as the game starts an attempt.
+// Seeds the generator, loads the level and starts the attempt's clock on the script's time.
 void start_attempt(Replay &r);
 // The attempt's first frame as the play loop draws it: clear, level text, lives, the maze.
 void draw_first_frame(Replay &r);
 // One simulation tick with the script's next flags; false, doing nothing, at the script's end.
 bool sim_tick(Replay &r);
-// The right panel's clock as the play loop keeps it, at 16 ms a tick of the script.
+// The attempt's clock, at 16 ms a tick of the script.
 void update_clock(Replay &r);
-// Input, simulation, clock and drawing: one whole tick of the play loop.
+// Input, simulation, sounds, clock and drawing: one whole tick of the attempt.
 bool whole_tick(Replay &r);
 // Starts SDL on a private X server of that depth (16 or 32 bits per pixel), with the game's
 // own pictures and font; a different depth restarts SDL on another server.

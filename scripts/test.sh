@@ -28,6 +28,7 @@ run_suite() {
     cmake -S "$top" -B "$dir" $configure >/dev/null
     cmake --build "$dir" -j"$jobs"
     "$top/scripts/check-labels.sh" "$dir"
+    "$top/scripts/check-shared-state.sh" "$dir"
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 240 "$@"
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "base/shared_state.h"
+
 constexpr int TICK_MS = 16;
 constexpr int PACER_SLEEP_MS = 20;
 // Where sleeping is precise, the pacer sleeps until this close to the deadline, then spins.
@@ -13,13 +15,7 @@ constexpr int PRECISE_SLEEP_MS = 2;
 // stopped process (a signal, a debugger, a laptop's sleep, a drain that long).
 constexpr int STALL_MS = 1000;
 
-// The millisecond clock and the sleep behind the play loop, the pacer and the pause;
-// SDL_GetTicks and SDL_Delay in the game, a scripted clock in the tests.
-extern uint32_t (*clock_now)();
-extern void (*clock_sleep)(uint32_t ms);
-// True when a short sleep wakes on time, so waiting may sleep instead of spinning; false (spin,
-// as on the handheld's 10 ms kernel tick) until measure_sleep says otherwise.
-extern bool sleep_is_precise;
+// clock_now, clock_sleep and sleep_is_precise are the game's shared state, declared there.
 
 // Times a few 1 ms sleeps and sets sleep_is_precise. Start-up, once.
 void measure_sleep();

@@ -11,20 +11,30 @@
 #include "sim/levels.h"
 #include "sim/tick.h"
 
-void begin_attempt(Game &g)
+void draw_attempt_screen(Game &g)
 {
-    load_level(g.world, g.level);
     clear_back_buffer();
     print_panel(PANEL_LEFT, "LEVEL %d", g.level);
     draw_lives_panel(g.lives);
     draw_world(g.world);
+}
+
+void start_attempt_clock(Attempt &a)
+{
+    a.clock_start = clock_now();
+    watch_from(a.clock_start);
+    a.stopped_seen = stopped_ms_total();
+    a.seconds_left = CLOCK_SENTINEL;
+    a.frames_to_skip = 0;
+}
+
+void begin_attempt(Game &g)
+{
+    load_level(g.world, g.level);
+    draw_attempt_screen(g);
     pacer_start();
     g.held.directions = 0;
-    g.attempt.clock_start = clock_now();
-    watch_from(g.attempt.clock_start);
-    g.attempt.stopped_seen = stopped_ms_total();
-    g.attempt.seconds_left = CLOCK_SENTINEL;
-    g.attempt.frames_to_skip = 0;
+    start_attempt_clock(g.attempt);
     log_attempt_begins();
 }
 
@@ -87,8 +97,7 @@ static uint32_t time_played(Attempt &a)
     return now - a.clock_start;
 }
 
-// Shows the clock when its value changes; the last seconds tick aloud.
-static void update_clock(Game &g)
+void update_clock(Game &g)
 {
     Attempt &a = g.attempt;
     int t = seconds_left_after(time_played(a));
@@ -117,8 +126,7 @@ static StepEnd settle(Game &g, const Settlement &s)
     return {STEP_AGAIN, screen_after(g.outcome)};
 }
 
-// The input of the tick is read; the rest of it runs, steering by held.
-static StepEnd run_rest_of_tick(Game &g, HeldDirections held)
+StepEnd run_play_tick(Game &g, HeldDirections held)
 {
     Attempt &a = g.attempt;
     TickSounds sounds = run_tick(g.world, held);
@@ -170,7 +178,7 @@ StepEnd attempt_step(Game &g)
     leave_input_time_off_the_clock(a);
     if (input.request == PLAY_QUIT_LEVEL)
         return quit_level(g);
-    return run_rest_of_tick(g, input.held);
+    return run_play_tick(g, input.held);
 }
 
 StepEnd resume_attempt(Game &g, bool quit)
@@ -181,5 +189,5 @@ StepEnd resume_attempt(Game &g, bool quit)
     pacer_start();
     if (quit)
         return quit_level(g);
-    return run_rest_of_tick(g, g.held.directions);
+    return run_play_tick(g, g.held.directions);
 }

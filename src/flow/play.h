@@ -25,6 +25,14 @@ constexpr int COUNTDOWN_SECONDS = 10;
 
 // Loads the level, draws the screen, starts the clock and the pacer.
 void begin_attempt(Game &g);
+// The parts of it: the first frame (clear, level, lives, the maze) and the clock from now.
+void draw_attempt_screen(Game &g);
+void start_attempt_clock(Attempt &a);
+// The tick after its input: the simulation steered by held, its sounds, the clock, and the
+// frame drawn or left undrawn.
+StepEnd run_play_tick(Game &g, HeldDirections held);
+// Shows the clock when its value changes; the last COUNTDOWN_SECONDS tick aloud.
+void update_clock(Game &g);
 // Drains every pending event during play: held keys, screenshots, volume, and the quit and
 // pause requests. The attempt, once per tick.
 PlayInput read_input(Game &g);

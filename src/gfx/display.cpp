@@ -16,8 +16,8 @@
 #include "system/regular_file.h"
 #include "system/system.h"
 
-SDL_Surface *images[IMAGE_COUNT];
-DirtyRects dirty_rects;
+static SDL_Surface *pictures[IMAGE_COUNT];
+static DirtyRects dirty_list;
 
 static SDL_Surface *screen;
 static SDL_Surface *back_buffer;
@@ -230,21 +230,21 @@ void init_video()
     if (f->palette)
         set_palette(back_buffer, f->palette);
     for (int id = 0; id < IMAGE_COUNT; ++id) {
-        images[id] = load_image(PICTURE_FILES[id], IMAGE_KEYED[id]);
-        prepare_blits(images[id]);
+        pictures[id] = load_image(PICTURE_FILES[id], IMAGE_KEYED[id]);
+        prepare_blits(pictures[id]);
     }
 }
 
 static void list_whole_screen_only()
 {
-    dirty_rects.count = 1;
-    dirty_rects.rects[0] = WHOLE_SCREEN;
+    dirty_list.count = 1;
+    dirty_list.rects[0] = WHOLE_SCREEN;
     whole_screen_listed = 1;
 }
 
 static void empty_list()
 {
-    dirty_rects.count = 0;
+    dirty_list.count = 0;
     whole_screen_listed = 0;
     memset(cell_listed, 0, sizeof cell_listed);
 }
@@ -280,11 +280,11 @@ void add_dirty_rect(const SDL_Rect &r)
 {
     // A full list would overflow; the whole screen covers every pending entry and any to come
     // before the flush, so the display stays correct.
-    if (dirty_rects.count >= MAX_DIRTY_RECTS) {
+    if (dirty_list.count >= MAX_DIRTY_RECTS) {
         list_whole_screen_only();
         return;
     }
-    dirty_rects.rects[dirty_rects.count++] = r;
+    dirty_list.rects[dirty_list.count++] = r;
     note_listed(r);
 }
 
@@ -353,8 +353,8 @@ static void copy_listed_areas()
         copy_area(WHOLE_SCREEN);
         return;
     }
-    for (int k = 0; k < dirty_rects.count; ++k) {
-        const SDL_Rect &r = dirty_rects.rects[k];
+    for (int k = 0; k < dirty_list.count; ++k) {
+        const SDL_Rect &r = dirty_list.rects[k];
         if (r.w != 0 && r.h != 0 && (field_cell_of(r) >= 0 || !on_listed_cells(r)))
             copy_area(r);
     }
@@ -363,8 +363,8 @@ static void copy_listed_areas()
 void copy_dirty_to_screen()
 {
     // The update that may follow receives the entries, so they must not reach past the edges.
-    for (int k = 0; k < dirty_rects.count; ++k)
-        clip_to_screen(dirty_rects.rects[k]);
+    for (int k = 0; k < dirty_list.count; ++k)
+        clip_to_screen(dirty_list.rects[k]);
     // A screen that cannot be locked now cannot be drawn on; a blit would fail the same way.
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0)
         return;
@@ -376,7 +376,7 @@ void copy_dirty_to_screen()
 void flush_dirty()
 {
     copy_dirty_to_screen();
-    present_rects(screen, dirty_rects.count, dirty_rects.rects);
+    present_rects(screen, dirty_list.count, dirty_list.rects);
     empty_list();
 }
 
@@ -454,4 +454,24 @@ SDL_Surface *get_screen()
 SDL_Surface *get_back_buffer()
 {
     return back_buffer;
+}
+
+SDL_Surface *picture(ImageId id)
+{
+    return pictures[id];
+}
+
+const DirtyRects &dirty_rects()
+{
+    return dirty_list;
+}
+
+void close_video()
+{
+    for (SDL_Surface *&p : pictures) {
+        SDL_FreeSurface(p);
+        p = nullptr;
+    }
+    SDL_FreeSurface(back_buffer);
+    back_buffer = nullptr;
 }

@@ -43,16 +43,19 @@ struct DirtyRects {
     SDL_Rect rects[MAX_DIRTY_RECTS];
 };
 
-// The pictures in the display's format, indexed by ImageId. Read by the maze renderer.
-extern SDL_Surface *images[IMAGE_COUNT];
-// Read by the renderer's and the tests' checks; changed only through the calls below.
-extern DirtyRects dirty_rects;
+// A picture in the display's format. Read by the maze renderer.
+SDL_Surface *picture(ImageId id);
+// The rectangles listed so far. Changed only through the calls below.
+const DirtyRects &dirty_rects();
 
 // A rectangle with each value stored in its 16-bit field, as SDL keeps them.
 SDL_Rect make_rect(int x, int y, int w, int h);
 // Starts all of SDL, registers SDL_Quit, sets the video mode, makes the back buffer, loads the
 // pictures. Start-up, once. Every failure is fatal.
 void init_video();
+// Frees the pictures and the back buffer, so that after SDL_Quit init_video can start again
+// (the bench, changing the display's depth). The game never calls it.
+void close_video();
 // Fills the back buffer with BACKGROUND_COLOR; the whole screen becomes the only dirty entry.
 void clear_back_buffer();
 // Appends a copy of r. A full list collapses to the whole-screen rectangle.

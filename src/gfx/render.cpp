@@ -9,7 +9,7 @@ static const int LIVES_PANEL_MIN_SLOTS = 9;
 void draw_tile(int x, int y, ImageId image)
 {
     SDL_Rect r = make_rect(x + FIELD_ORIGIN_X, y + FIELD_ORIGIN_Y, CELL_SIZE, CELL_SIZE);
-    SDL_BlitSurface(images[image], nullptr, get_back_buffer(), &r);
+    SDL_BlitSurface(picture(image), nullptr, get_back_buffer(), &r);
     add_dirty_rect(r);
 }
 
@@ -58,7 +58,7 @@ void draw_world(World &w)
 static void blit_icon(ImageId image, int x, int y)
 {
     SDL_Rect r = make_rect(x, y, CELL_SIZE, CELL_SIZE);
-    SDL_BlitSurface(images[image], nullptr, get_back_buffer(), &r);
+    SDL_BlitSurface(picture(image), nullptr, get_back_buffer(), &r);
 }
 
 void draw_lives_panel(int lives)

@@ -29,7 +29,7 @@ struct WavDevice {
     long rate; // samples per second
 };
 
-// Whose WAV reader the mixer hands the file to (the backend says which, platform/sdl).
+// Whose WAV reader the mixer hands the file to (the backend says which, port).
 enum WavReader { WAV_READER_SDL12, WAV_READER_SDL2 };
 
 // What the check learnt of a file.

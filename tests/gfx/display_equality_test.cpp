@@ -98,8 +98,8 @@ void ref_clear()
 // is taken over from the game's back buffer.
 void ref_take_panel_strip()
 {
-    ASSERT_GT(dirty_rects.count, 0);
-    SDL_Rect strip = dirty_rects.rects[dirty_rects.count - 1];
+    ASSERT_GT(dirty_rects().count, 0);
+    SDL_Rect strip = dirty_rects().rects[dirty_rects().count - 1];
     SDL_Rect at = strip;
     SDL_BlitSurface(get_back_buffer(), &strip, ref.back, &at);
     ref.listed.push_back(strip);

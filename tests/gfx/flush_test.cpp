@@ -160,7 +160,7 @@ TEST_F(Flush, AWholeScreenEntryCopiesEverythingAndTheUpdateStillGetsEveryEntry)
     expect_screen_shows({rect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)}, "whole screen listed");
     ASSERT_EQ(update_log.last.size(), 3u);
     EXPECT_EQ(describe(cell(1, 1)), describe(update_log.last[0]));
-    EXPECT_EQ(dirty_rects.count, 0);
+    EXPECT_EQ(dirty_rects().count, 0);
 
     // A flush after that one copies only what it lists.
     fill(get_screen(), 240, 0, 0);

@@ -202,7 +202,7 @@ TEST_F(MazeRendering, FirstFrameOfALevelPaintsEveryCellColumnByColumnThenTheActo
         expected.push_back(r);
     EXPECT_EQ(update_log.update_rects_calls, 1);
     expect_rects(expected, update_log.last);
-    EXPECT_EQ(dirty_rects.count, 0);
+    EXPECT_EQ(dirty_rects().count, 0);
     for (int cell = 0; cell < CELL_COUNT; ++cell)
         ASSERT_EQ(world.dirty[cell], 0) << "cell " << cell;
     expect_screen_shows_world();
@@ -368,8 +368,8 @@ TEST_F(MazeRendering, DrawTileListsTheRectangleClippedToTheBackBuffer)
     clear_back_buffer();
     // Column 22 of the maze would start at screen x 620: only 20 pixels fit.
     draw_tile(24 * 22, 0, IMAGE_WALL);
-    ASSERT_EQ(dirty_rects.count, 2);
-    EXPECT_EQ(describe(rect(620, 12, 20, 24)), describe(dirty_rects.rects[1]));
+    ASSERT_EQ(dirty_rects().count, 2);
+    EXPECT_EQ(describe(rect(620, 12, 20, 24)), describe(dirty_rects().rects[1]));
     EXPECT_TRUE(same_colour(as_displayed(picture_pixel(IMAGE_WALL, 19, 0)),
                             read_pixel(get_back_buffer(), 639, 12)));
     flush_dirty();
@@ -422,7 +422,7 @@ TEST(LivesPanel, ShowsABallPerLifeAndRobotsUpToNineSlots)
     for (const LivesCase &c : LIVES_CASES) {
         clear_back_buffer();
         draw_lives_panel(c.lives);
-        ASSERT_EQ(dirty_rects.count, 1) << c.lives << " lives listed a rectangle";
+        ASSERT_EQ(dirty_rects().count, 1) << c.lives << " lives listed a rectangle";
         for (size_t row = 0; row < c.rows.size(); ++row) {
             for (int col = 0; col < 3; ++col) {
                 int x = 558 + 24 * col, y = 48 + 24 * static_cast<int>(row);

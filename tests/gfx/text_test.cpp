@@ -220,10 +220,10 @@ TEST(PanelText, IsCentredInItsPanelRoundingDownOverARefilledStrip)
         EXPECT_EQ(count_differences(expected, get_back_buffer()), 0) << what;
         EXPECT_EQ(count_differences(screen_before, get_screen()), 0)
             << what << " reached the display";
-        ASSERT_EQ(dirty_rects.count, 1) << what;
+        ASSERT_EQ(dirty_rects().count, 1) << what;
         SDL_Rect strip = {static_cast<Sint16>(c.panel_x), PANEL_TEXT_Y, PANEL_WIDTH,
                           static_cast<Uint16>(s.h)};
-        EXPECT_EQ(describe(strip), describe(dirty_rects.rects[0])) << what;
+        EXPECT_EQ(describe(strip), describe(dirty_rects().rects[0])) << what;
         SDL_FreeSurface(expected);
         SDL_FreeSurface(screen_before);
     }
@@ -242,8 +242,8 @@ TEST(PanelText, AShorterTextLeavesNoTraceOfTheLongerOne)
     print_panel(PANEL_RIGHT, "%d", 9);
 
     EXPECT_EQ(count_differences(expected, get_back_buffer()), 0);
-    ASSERT_EQ(dirty_rects.count, 2);
-    EXPECT_EQ(describe(dirty_rects.rects[0]), describe(dirty_rects.rects[1]));
+    ASSERT_EQ(dirty_rects().count, 2);
+    EXPECT_EQ(describe(dirty_rects().rects[0]), describe(dirty_rects().rects[1]));
     SDL_FreeSurface(expected);
 }
 
@@ -274,7 +274,7 @@ TEST(Banner, IsCentredRoundingDownAndShownAtOnceBypassingTheBackBuffer)
         SDL_Color colour = make_color(40, 60, 200);
         blit_text(expected, LARGE_FONT_POINTS, text, colour, SCREEN_WIDTH / 2 - s.w / 2,
                   SCREEN_HEIGHT / 2 - s.h / 2);
-        SDL_Rect pending = dirty_rects.rects[0];
+        SDL_Rect pending = dirty_rects().rects[0];
 
         draw_banner(text.c_str(), colour);
 
@@ -285,8 +285,8 @@ TEST(Banner, IsCentredRoundingDownAndShownAtOnceBypassingTheBackBuffer)
             EXPECT_EQ(v, 0) << what << " shown in part, not as the whole display";
         EXPECT_EQ(update_log.update_rects_calls, 0) << what;
         EXPECT_EQ(count_differences(back_before, get_back_buffer()), 0) << what;
-        ASSERT_EQ(dirty_rects.count, 1) << what;
-        EXPECT_EQ(describe(pending), describe(dirty_rects.rects[0])) << what;
+        ASSERT_EQ(dirty_rects().count, 1) << what;
+        EXPECT_EQ(describe(pending), describe(dirty_rects().rects[0])) << what;
         SDL_FreeSurface(back_before);
         SDL_FreeSurface(expected);
     }

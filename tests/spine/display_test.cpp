@@ -102,10 +102,11 @@ TEST_F(Display, BackBufferMatchesTheScreenFormat)
     EXPECT_EQ(back->format->Rmask, screen->format->Rmask);
     EXPECT_EQ(back->format->Gmask, screen->format->Gmask);
     EXPECT_EQ(back->format->Bmask, screen->format->Bmask);
-    for (SDL_Surface *picture : images) {
-        ASSERT_NE(picture, nullptr);
-        EXPECT_EQ(picture->w, 24);
-        EXPECT_EQ(picture->format->BitsPerPixel, screen->format->BitsPerPixel);
+    for (int id = 0; id < IMAGE_COUNT; ++id) {
+        SDL_Surface *p = picture(static_cast<ImageId>(id));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->w, 24);
+        EXPECT_EQ(p->format->BitsPerPixel, screen->format->BitsPerPixel);
     }
     EXPECT_STREQ(display_caption(), "Quillvex");
 }
@@ -117,12 +118,12 @@ TEST_F(Display, ClearListsOnlyTheWholeScreenAndLeavesTheDisplayAlone)
     add_dirty_rect({5, 5, 10, 10});
     add_dirty_rect({50, 5, 10, 10});
     clear_back_buffer();
-    ASSERT_EQ(dirty_rects.count, 1);
-    EXPECT_TRUE(same_rect(dirty_rects.rects[0], 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT));
+    ASSERT_EQ(dirty_rects().count, 1);
+    EXPECT_TRUE(same_rect(dirty_rects().rects[0], 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT));
     EXPECT_TRUE(is_color(rgb_at(back, 320, 240), 0, 255, 192));
     EXPECT_TRUE(is_color(rgb_at(screen, 320, 240), 10, 20, 30));
     flush_dirty();
-    EXPECT_EQ(dirty_rects.count, 0);
+    EXPECT_EQ(dirty_rects().count, 0);
     EXPECT_TRUE(is_color(rgb_at(screen, 320, 240), 0, 255, 192));
     EXPECT_TRUE(is_color(rgb_at(screen, 639, 479), 0, 255, 192));
 }
@@ -134,9 +135,9 @@ TEST_F(Display, FlushCopiesExactlyTheListedRectangles)
     fill(back, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 200, 0, 0);
     add_dirty_rect({100, 100, 20, 10});
     copy_dirty_to_screen();
-    EXPECT_EQ(dirty_rects.count, 1) << "copying keeps the list";
+    EXPECT_EQ(dirty_rects().count, 1) << "copying keeps the list";
     flush_dirty();
-    EXPECT_EQ(dirty_rects.count, 0);
+    EXPECT_EQ(dirty_rects().count, 0);
     EXPECT_TRUE(is_color(rgb_at(screen, 100, 100), 200, 0, 0));
     EXPECT_TRUE(is_color(rgb_at(screen, 119, 109), 200, 0, 0));
     EXPECT_TRUE(is_color(rgb_at(screen, 120, 109), 0, 255, 192));
@@ -144,7 +145,7 @@ TEST_F(Display, FlushCopiesExactlyTheListedRectangles)
     // An empty list copies nothing.
     flush_dirty();
     EXPECT_TRUE(is_color(rgb_at(screen, 300, 300), 0, 255, 192));
-    EXPECT_EQ(dirty_rects.count, 0);
+    EXPECT_EQ(dirty_rects().count, 0);
 }
 
 struct FillCase {
@@ -160,21 +161,21 @@ TEST_F(Display, BackgroundFillIsClippedToTheBackBuffer)
     };
     for (const FillCase &c : cases) {
         fill(back, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 1, 2, 3);
-        dirty_rects.count = 0;
+        flush_dirty();
         fill_background_rect(c.x, c.y, c.w, c.h);
-        ASSERT_EQ(dirty_rects.count, 1);
-        EXPECT_TRUE(same_rect(dirty_rects.rects[0], c.ex, c.ey, c.ew, c.eh))
-            << dirty_rects.rects[0].x << "," << dirty_rects.rects[0].y << " "
-            << dirty_rects.rects[0].w << "x" << dirty_rects.rects[0].h;
+        ASSERT_EQ(dirty_rects().count, 1);
+        EXPECT_TRUE(same_rect(dirty_rects().rects[0], c.ex, c.ey, c.ew, c.eh))
+            << dirty_rects().rects[0].x << "," << dirty_rects().rects[0].y << " "
+            << dirty_rects().rects[0].w << "x" << dirty_rects().rects[0].h;
         EXPECT_TRUE(is_color(rgb_at(back, c.ex, c.ey), 0, 255, 192));
         EXPECT_TRUE(is_color(rgb_at(back, c.ex + c.ew - 1, c.ey + c.eh - 1), 0, 255, 192));
         EXPECT_TRUE(is_color(rgb_at(back, c.ex - 1, c.ey), 1, 2, 3));
     }
-    dirty_rects.count = 0;
+    flush_dirty();
     fill_background_rect(700, 10, 5, 5);
-    ASSERT_EQ(dirty_rects.count, 1);
-    EXPECT_TRUE(dirty_rects.rects[0].w == 0 || dirty_rects.rects[0].h == 0);
-    dirty_rects.count = 0;
+    ASSERT_EQ(dirty_rects().count, 1);
+    EXPECT_TRUE(dirty_rects().rects[0].w == 0 || dirty_rects().rects[0].h == 0);
+    flush_dirty();
 }
 
 TEST_F(Display, AFullListStillBringsEveryChangeToTheDisplay)
@@ -188,7 +189,7 @@ TEST_F(Display, AFullListStillBringsEveryChangeToTheDisplay)
         int y = (k * 53) % (SCREEN_HEIGHT - 8);
         fill(back, x, y, 8, 8, static_cast<Uint8>(k), 100, 200);
         add_dirty_rect({static_cast<Sint16>(x), static_cast<Sint16>(y), 8, 8});
-        ASSERT_LE(dirty_rects.count, MAX_DIRTY_RECTS);
+        ASSERT_LE(dirty_rects().count, MAX_DIRTY_RECTS);
     }
     flush_dirty();
     for (int y = 0; y < SCREEN_HEIGHT; y += 3)
@@ -203,7 +204,7 @@ TEST_F(Display, FullScreenFlushWipesWhatWasDrawnStraightOntoTheScreen)
     fill(screen, 200, 200, 50, 50, 255, 0, 255);
     add_dirty_rect({0, 0, 4, 4});
     flush_full_screen();
-    EXPECT_EQ(dirty_rects.count, 0);
+    EXPECT_EQ(dirty_rects().count, 0);
     EXPECT_TRUE(is_color(rgb_at(screen, 220, 220), 0, 255, 192));
 }
 
@@ -211,7 +212,7 @@ TEST_F(Display, KeyedPicturesShowWhatLiesBeneath)
 {
     struct Picture {
         const char *file;
-        int id;
+        ImageId id;
         bool keyed;
     };
     const Picture pictures[] = {{PICTURE_FILES[IMAGE_FLOOR], IMAGE_FLOOR, false},
@@ -225,7 +226,7 @@ TEST_F(Display, KeyedPicturesShowWhatLiesBeneath)
         ASSERT_NE(source, nullptr) << p.file;
         fill(back, 0, 0, 24, 24, 200, 0, 0);
         SDL_Rect at = {0, 0, 24, 24};
-        SDL_BlitSurface(images[p.id], nullptr, back, &at);
+        SDL_BlitSurface(picture(p.id), nullptr, back, &at);
         int keyed_pixels = 0;
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x) {

@@ -1,5 +1,5 @@
 // What the tests themselves do differently on SDL 1.2 and SDL 2; the game's own differences
-// live in src/platform/sdl.
+// live in src/port.
 #pragma once
 
 #include "SDL.h"
