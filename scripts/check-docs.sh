@@ -63,10 +63,11 @@ for doc in $documents; do
         case $link in *'#'*) ;; *) continue ;; esac
         # A heading's anchor as the Markdown viewers make it: lower case, blanks as dashes,
         # no punctuation.
-        sed -n 's/^#\{1,6\} //p' "$target" | tr 'A-Z' 'a-z' | sed 's/[^a-z0-9 _-]//g; s/ /-/g' |
+        sed -n 's/^#\{1,6\} //p' "$target" | tr '[:upper:]' '[:lower:]' | sed 's/[^a-z0-9 _-]//g; s/ /-/g' |
             grep -qxF "${link#*#}" ||
             { echo "check-docs: $doc links to $link, a heading that is not there" >&2; exit 1; }
     done || status=1
+    # shellcheck disable=SC2016 # the backquotes are Markdown's, not the shell's
     grep -o '`[^`]*`' "$top/$doc" | tr -d '`' | awk '{ print $1 }' | sed 's/[.,:;)]*$//' |
         grep -E "^($folders)/" | sort -u | while read -r path; do
             [ -e "$top/$path" ] || { echo "check-docs: $doc names $path, which is not there" >&2; exit 1; }
