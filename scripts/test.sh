@@ -34,6 +34,8 @@ run_suite() {
 
 echo "== Build and test as shipped"
 run_suite "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The documents' checked tables, links and commands, against the build just tested.
+"$top/scripts/check-docs.sh" "$top/build"
 
 echo "== Test again on SDL 1.2 over SDL 2 (libsdl1.2-compat, unpacked, not installed)"
 "$top/scripts/compat-suite.sh" "$top/build"
