@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "files.h"
-#include "flow/screen_image.h"
 #include "support/asset_names.h"
 #include "support/process.h"
+#include "support/screen_image.h"
 #include "support/xvfb.h"
 #include "gtest/gtest.h"
 
