@@ -1,12 +1,16 @@
-// The controls tables of the README and of the manual page against the game's one binding
-// table: every key and button the game binds is listed in the row of what it does, and the
-// tables list nothing unbound.
+// Every list of the controls outside the code against the game's one binding table: the
+// tables of the README, of the manual page and of the Windows zip's README.txt list every key
+// and button the game binds in the row of what it does, and nothing unbound; the browser page
+// keeps exactly the bound keys from the browser.
+#include <cctype>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "SDL.h"
 #include "platform/input.h"
 #include "gtest/gtest.h"
 
@@ -71,15 +75,45 @@ std::vector<Row> manual_table(std::istream &in)
     return rows;
 }
 
+// The lines under "Controls" and its "-" rule up to the first that does not start with two
+// spaces: "  keys   what they do", the keys first, two spaces or more between.
+std::vector<Row> text_table(std::istream &in)
+{
+    std::string line, previous;
+    std::vector<Row> rows;
+    bool body = false;
+    while (std::getline(in, line)) {
+        if (previous == "Controls" && line.find_first_not_of('-') == std::string::npos)
+            body = true;
+        else if (body && !line.empty() && line.rfind("  ", 0) != 0)
+            break;
+        else if (body && !line.empty()) {
+            size_t keys = line.find_first_not_of(' ');
+            size_t gap = line.find("  ", keys);
+            if (gap == std::string::npos)
+                continue;
+            std::string keyboard = line.substr(keys, gap - keys);
+            // A line's first word is capitalised: "Arrow keys" is the README's "arrow keys".
+            if (keyboard.rfind("Arrow keys", 0) == 0)
+                keyboard[0] = 'a';
+            rows.push_back({line.substr(line.find_first_not_of(' ', gap)), keyboard, ""});
+        }
+        previous = line;
+    }
+    return rows;
+}
+
 struct Document {
     const char *name; // for the test's name
     const char *path;
     std::vector<Row> (*table)(std::istream &in);
+    bool keys_only; // a document for a machine without the handheld's buttons
 };
 
 const Document DOCUMENTS[] = {
-    {"Readme", QUILLVEX_README, readme_table},
-    {"Manual", QUILLVEX_MANUAL, manual_table},
+    {"Readme", QUILLVEX_README, readme_table, false},
+    {"Manual", QUILLVEX_MANUAL, manual_table, false},
+    {"WindowsReadme", QUILLVEX_WINDOWS_README, text_table, true},
 };
 
 // How a test's name shows its document.
@@ -121,9 +155,17 @@ const char *row_naming(Control control)
     }
 }
 
+std::string lower(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A row names what it does as a sentence may: "Pause" and "pause / resume" both do.
 bool names(const std::string &cell, const std::string &label)
 {
-    return cell.find(label) != std::string::npos;
+    return lower(cell).find(lower(label)) != std::string::npos;
 }
 
 class Controls : public ::testing::TestWithParam<Document> {};
@@ -134,6 +176,8 @@ TEST_P(Controls, EveryBindingIsInTheRowOfWhatItDoes)
     ASSERT_GE(rows.size(), 5u) << "no controls table found in " << GetParam().path;
     for (int k = 0; k < BINDING_COUNT; ++k) {
         const Binding &b = BINDINGS[k];
+        if (GetParam().keys_only && b.kind != BIND_KEY)
+            continue;
         SCOPED_TRACE(b.label);
         bool found = false;
         for (const Row &row : rows)
@@ -162,6 +206,64 @@ TEST_P(Controls, NameNoKeyOrButtonTheGameDoesNotBind)
              ++m)
             EXPECT_TRUE(bound(BIND_KEY, m->str())) << m->str() << " in: " << row.action;
     }
+}
+
+// The DOM code (KeyboardEvent.code) of each key the game binds.
+const char *dom_code(int key)
+{
+    switch (key) {
+    case SDLK_UP:
+        return "ArrowUp";
+    case SDLK_DOWN:
+        return "ArrowDown";
+    case SDLK_LEFT:
+        return "ArrowLeft";
+    case SDLK_RIGHT:
+        return "ArrowRight";
+    case SDLK_SPACE:
+        return "Space";
+    case SDLK_RETURN:
+        return "Enter";
+    case SDLK_ESCAPE:
+        return "Escape";
+    case SDLK_F2:
+        return "F2";
+    default:
+        return nullptr;
+    }
+}
+
+// The quoted names of "var GAME_KEYS = [...];", which may run over several lines.
+std::set<std::string> page_keys()
+{
+    std::ifstream in(QUILLVEX_PAGE);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::string page = whole.str();
+    size_t start = page.find("var GAME_KEYS = [");
+    size_t end = page.find("];", start);
+    std::set<std::string> keys;
+    if (start == std::string::npos || end == std::string::npos)
+        return keys;
+    std::string list = page.substr(start, end - start);
+    const std::regex quoted("'([A-Za-z0-9]+)'");
+    for (std::sregex_iterator m(list.begin(), list.end(), quoted), stop; m != stop; ++m)
+        keys.insert((*m)[1]);
+    return keys;
+}
+
+TEST(PageControls, TheBrowserKeepsExactlyTheBoundKeys)
+{
+    std::set<std::string> bound;
+    for (int k = 0; k < BINDING_COUNT; ++k) {
+        if (BINDINGS[k].kind != BIND_KEY)
+            continue;
+        const char *code = dom_code(BINDINGS[k].code);
+        ASSERT_NE(code, nullptr) << BINDINGS[k].label
+                                 << ": the page's name for this key is to be added here";
+        bound.insert(code);
+    }
+    EXPECT_EQ(page_keys(), bound) << "GAME_KEYS in " << QUILLVEX_PAGE;
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, Controls, ::testing::ValuesIn(DOCUMENTS),
