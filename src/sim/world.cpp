@@ -66,6 +66,17 @@ void rebuild_robot_index(World &w)
             list_robot(w, k);
 }
 
+void clear_world(World &w)
+{
+    Random random = w.random;
+    w = World{};
+    w.random = random;
+    for (Cell &c : w.walls)
+        c = CELL_WALL;
+    w.player = Actor{CENTRE_MIN, CENTRE_MIN, DIR_UP, false};
+    reset_heading_history(w);
+}
+
 void reset_heading_history(World &w)
 {
     w.heading_history[0] = DIR_UP;

@@ -74,6 +74,10 @@ struct World {
     TickSounds sounds; // the current tick's so far
 };
 
+// Empties w: every cell a clean wall, no ball in play (its square on the top-left cell), no
+// robots, no discuses, no sounds, no turn, heading_history reset. The random generator runs
+// on, so the robots' sequence goes on from level to level. load_level, and the tests' worlds.
+void clear_world(World &w);
 // Puts heading_history back to up, left, down, right. Every new attempt starts from it.
 void reset_heading_history(World &w);
 // Records a sound the tick caused. destroy_robot, launch_discus.

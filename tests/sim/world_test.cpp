@@ -352,25 +352,6 @@ TEST_F(Tables, LongRunOfLaunchesNeverRunsOutOfSlots)
 
 namespace {
 
-bool same_actor(const Actor &p, const Actor &q)
-{
-    return p.x == q.x && p.y == q.y && p.dir == q.dir && p.alive == q.alive;
-}
-
-bool same_world(const World &p, const World &q)
-{
-    if (!same_actor(p.player, q.player) || p.robot_top != q.robot_top ||
-        p.discus_top != q.discus_top)
-        return false;
-    for (int32_t k = 0; k < p.robot_top; ++k)
-        if (!same_actor(p.robots[k], q.robots[k]))
-            return false;
-    for (int32_t k = 0; k < p.discus_top; ++k)
-        if (!same_actor(p.discuses[k], q.discuses[k]))
-            return false;
-    return std::equal(p.heading_history, p.heading_history + 4, q.heading_history);
-}
-
 // The whole simulation is one value, its random generator included: two stepped in turn run
 // exactly as each would alone.
 TEST(SimulationValue, TwoWorldsSteppedInTurnRunAsEachAlone)
