@@ -154,7 +154,7 @@ static void compact_discuses(World &w)
 
 // A long game can pile up dead slots under the newest discus; the player must never lose
 // to that, so a full table is compacted, and only a table of live discuses refuses the launch.
-bool add_discus(World &w, int32_t x, int32_t y, int32_t d)
+bool add_discus(World &w, int32_t x, int32_t y, Direction d)
 {
     if (w.discus_top == MAX_DISCUSES)
         compact_discuses(w);

@@ -24,7 +24,7 @@ static World world;
 // A discus just launched into the first open cell beside the ball, so its picture shows too.
 static void launch_beside_ball()
 {
-    for (int32_t d = DIR_UP; d <= DIR_RIGHT; ++d) {
+    for (Direction d : DIRECTIONS) {
         int32_t x = world.player.x, y = world.player.y;
         advance(x, y, d, CELL_SIZE);
         if (in_playfield(x, y) && !world.walls[cell_of(x) + GRID_SIZE * cell_of(y)]) {

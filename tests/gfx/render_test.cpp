@@ -149,9 +149,10 @@ void add_test_robot(int x, int y, bool alive = true)
     world.robots[world.robot_top++] = {x, y, DIR_UP, alive};
 }
 
+// dir may be any value the field can hold, one past the four directions too.
 void add_test_discus(int x, int y, int dir)
 {
-    world.discuses[world.discus_top++] = {x, y, dir, 1};
+    world.discuses[world.discus_top++] = {x, y, static_cast<Direction>(dir), 1};
 }
 
 std::vector<SDL_Rect> live_actor_rects()

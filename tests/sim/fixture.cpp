@@ -25,12 +25,12 @@ void load_picture(std::initializer_list<const char *> rows)
     }
 }
 
-void place_ball(int32_t x, int32_t y, int32_t d)
+void place_ball(int32_t x, int32_t y, Direction d)
 {
     world.player = Actor{x, y, d, true};
 }
 
-int32_t place_robot(int32_t x, int32_t y, int32_t d)
+int32_t place_robot(int32_t x, int32_t y, Direction d)
 {
     add_robot(world, 0, 0);
     int32_t k = world.robot_top - 1;

@@ -24,9 +24,9 @@ constexpr int32_t centre(int32_t n)
 }
 
 // Puts the ball at (x, y) facing d, alive.
-void place_ball(int32_t x, int32_t y, int32_t d);
+void place_ball(int32_t x, int32_t y, Direction d);
 // Appends a robot centred at (x, y) facing d; returns its slot.
-int32_t place_robot(int32_t x, int32_t y, int32_t d);
+int32_t place_robot(int32_t x, int32_t y, Direction d);
 
 // The sounds w has recorded since they were last cleared (a tick starts by clearing them).
 std::vector<int> sounds_of(const World &w);
