@@ -31,7 +31,7 @@ static void print_table(char label, const Actor *table, int32_t top)
 static void print_tick(long tick, const World &w, const TickSounds &sounds)
 {
     const Actor &p = w.player;
-    const int32_t *h = w.heading_history;
+    const Direction *h = w.heading_history;
     printf("T %ld P %d %d %d %d H %d%d%d%d", tick, p.x, p.y, p.dir, p.alive ? 1 : 0, h[0], h[1],
            h[2], h[3]);
     print_table('R', w.robots, w.robot_top);

@@ -55,12 +55,7 @@ void load_level(World &w, int32_t level)
     int32_t n = level - 1;
     int32_t pass = n / LEVEL_COUNT;
     const char *map = level_map(n % LEVEL_COUNT);
-    w.robot_top = 0;
-    rebuild_robot_index(w);
-    w.discus_top = 0;
-    w.turned = false;
-    w.sounds.count = 0;
-    reset_heading_history(w);
+    clear_world(w);
     // Column-major on purpose: this scan numbers the robot slots, and slot order decides
     // who moves first and which robot a discus hits.
     for (int32_t i = 0; i < GRID_SIZE; ++i) {

@@ -1,8 +1,8 @@
 #include "sim/player.h"
 
-void push_heading(World &w, int32_t d)
+void push_heading(World &w, Direction d)
 {
-    int32_t *history = w.heading_history;
+    Direction *history = w.heading_history;
     int32_t p = 0;
     while (p < 3 && history[p] != d)
         ++p;
@@ -17,7 +17,7 @@ static void lose_ball(World &w)
     w.player.alive = false;
 }
 
-bool probe_player(World &w, int32_t d)
+bool probe_player(World &w, Direction d)
 {
     const Actor &p = w.player;
     if (!p.alive || !aligned_for(p.x, p.y, d))
@@ -34,23 +34,23 @@ bool probe_player(World &w, int32_t d)
     return true;
 }
 
-static void swap_if_reverse(int32_t *c, int32_t k, int32_t reverse)
+static void swap_if_back(Direction *c, int32_t k, Direction back)
 {
-    if (c[k] == reverse) {
+    if (c[k] == back) {
         c[k] = c[k + 1];
-        c[k + 1] = reverse;
+        c[k + 1] = back;
     }
 }
 
 void steer_player(World &w)
 {
-    const int32_t *history = w.heading_history;
-    int32_t c[4] = {history[0], history[1], history[2], history[3]};
-    int32_t reverse = (w.player.dir + 2) % 4;
+    const Direction *history = w.heading_history;
+    Direction c[4] = {history[0], history[1], history[2], history[3]};
+    Direction back = reverse(w.player.dir);
     // Bouncing back is the last resort, so the reverse sinks to the end of the list.
-    swap_if_reverse(c, 0, reverse);
-    swap_if_reverse(c, 1, reverse);
-    swap_if_reverse(c, 2, reverse);
+    swap_if_back(c, 0, back);
+    swap_if_back(c, 1, back);
+    swap_if_back(c, 2, back);
     for (int32_t k = 0; k < 4; ++k) {
         if (probe_player(w, c[k])) {
             if (c[k] != w.player.dir)
@@ -66,7 +66,7 @@ static void launch_discus(World &w)
 {
     int32_t x = w.player.x;
     int32_t y = w.player.y;
-    int32_t d = w.player.dir;
+    Direction d = w.player.dir;
     if (!step_is_open(w, x, y, d, LAUNCH_DISTANCE))
         return;
     int32_t k = robot_touching(w, x, y, -1);
@@ -85,7 +85,7 @@ void move_player(World &w)
         w.turned = false;
         return;
     }
-    int32_t d = p.dir;
+    Direction d = p.dir;
     mark_actor_dirty(w, p);
     advance(p.x, p.y, d, PLAYER_STEP);
     mark_actor_dirty(w, p);

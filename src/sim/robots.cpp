@@ -1,6 +1,6 @@
 #include "sim/robots.h"
 
-bool probe_robot(const World &w, int32_t r, int32_t d)
+bool probe_robot(const World &w, int32_t r, Direction d)
 {
     const Actor &self = w.robots[r];
     if (!aligned_for(self.x, self.y, d))
@@ -13,13 +13,13 @@ bool probe_robot(const World &w, int32_t r, int32_t d)
 void robot_choose(World &w, int32_t r)
 {
     Actor &self = w.robots[r];
-    int32_t d = self.dir;
-    int32_t c[4] = {(d + 1) % 4, d, (d + 3) % 4, (d + 2) % 4};
+    Direction d = self.dir;
+    Direction c[4] = {left_of(d), d, right_of(d), reverse(d)};
     // Only the first three are shuffled: going back stays the last resort. Both numbers are
     // drawn every time so the random sequence does not depend on what the probes find.
     for (int32_t p = 0; p < 2; ++p) {
         int32_t q = p + random_below(w.random, 3 - p);
-        int32_t t = c[p];
+        Direction t = c[p];
         c[p] = c[q];
         c[q] = t;
     }
@@ -43,7 +43,7 @@ void robot_step(World &w, int32_t r)
 }
 
 // True when discus k may fly on in d; destroys the lowest robot its next position touches.
-static bool probe_discus(World &w, int32_t k, int32_t d)
+static bool probe_discus(World &w, int32_t k, Direction d)
 {
     int32_t x = w.discuses[k].x;
     int32_t y = w.discuses[k].y;

@@ -66,6 +66,17 @@ void rebuild_robot_index(World &w)
             list_robot(w, k);
 }
 
+void clear_world(World &w)
+{
+    Random random = w.random;
+    w = World{};
+    w.random = random;
+    for (Cell &c : w.walls)
+        c = CELL_WALL;
+    w.player = Actor{CENTRE_MIN, CENTRE_MIN, DIR_UP, false};
+    reset_heading_history(w);
+}
+
 void reset_heading_history(World &w)
 {
     w.heading_history[0] = DIR_UP;
@@ -143,7 +154,7 @@ static void compact_discuses(World &w)
 
 // A long game can pile up dead slots under the newest discus; the player must never lose
 // to that, so a full table is compacted, and only a table of live discuses refuses the launch.
-bool add_discus(World &w, int32_t x, int32_t y, int32_t d)
+bool add_discus(World &w, int32_t x, int32_t y, Direction d)
 {
     if (w.discus_top == MAX_DISCUSES)
         compact_discuses(w);

@@ -13,6 +13,23 @@ enum Direction : int32_t {
     DIR_DOWN = 2,  // y increases
     DIR_RIGHT = 3, // x increases
 };
+// The four in their order, for walking them.
+constexpr Direction DIRECTIONS[4] = {DIR_UP, DIR_LEFT, DIR_DOWN, DIR_RIGHT};
+
+// The direction opposite d: going back.
+constexpr Direction reverse(Direction d)
+{
+    return static_cast<Direction>((d + 2) % 4);
+}
+// d turned a quarter to the left (up to left) and to the right (up to right).
+constexpr Direction left_of(Direction d)
+{
+    return static_cast<Direction>((d + 1) % 4);
+}
+constexpr Direction right_of(Direction d)
+{
+    return static_cast<Direction>((d + 3) % 4);
+}
 
 constexpr int32_t GRID_SIZE = 19;
 constexpr int32_t CELL_SIZE = 24;
@@ -34,7 +51,7 @@ enum Cell : uint8_t {
 struct Actor {
     int32_t x;
     int32_t y;
-    int32_t dir;
+    Direction dir;
     bool alive;
 };
 
@@ -68,12 +85,16 @@ struct World {
     int32_t discus_top; // one past the highest discus slot that may be live
     bool turned;        // steer_player changed direction this tick; move_player clears it
     // The player's direction preferences, most recently requested first; always a permutation.
-    int32_t heading_history[4];
+    Direction heading_history[4];
     RobotIndex robot_index;
     Random random;
     TickSounds sounds; // the current tick's so far
 };
 
+// Empties w: every cell a clean wall, no ball in play (its square on the top-left cell), no
+// robots, no discuses, no sounds, no turn, heading_history reset. The random generator runs
+// on, so the robots' sequence goes on from level to level. load_level, and the tests' worlds.
+void clear_world(World &w);
 // Puts heading_history back to up, left, down, right. Every new attempt starts from it.
 void reset_heading_history(World &w);
 // Records a sound the tick caused. destroy_robot, launch_discus.
@@ -94,7 +115,7 @@ void rebuild_robot_index(World &w);
 void destroy_robot(World &w, int32_t k);
 // Appends a discus, first closing up dead slots when the table is full; false, adding
 // nothing, when all MAX_DISCUSES slots are live. Called by launch_discus.
-bool add_discus(World &w, int32_t x, int32_t y, int32_t d);
+bool add_discus(World &w, int32_t x, int32_t y, Direction d);
 // Removes discus k silently, lowering discus_top as destroy_robot does.
 void remove_discus(World &w, int32_t k);
 // Calls routine(w, k) for each live slot, reading the top afresh before every comparison.
@@ -102,18 +123,18 @@ void for_each_robot(World &w, void (*routine)(World &, int32_t));
 void for_each_discus(World &w, void (*routine)(World &, int32_t));
 
 // Moves (x, y) by n in d.
-inline void advance(int32_t &x, int32_t &y, int32_t d, int32_t n);
+inline void advance(int32_t &x, int32_t &y, Direction d, int32_t n);
 // True when the centre lies on the centre line across the movement in d.
-inline bool aligned_for(int32_t x, int32_t y, int32_t d);
+inline bool aligned_for(int32_t x, int32_t y, Direction d);
 // True when both coordinates lie in CENTRE_MIN..CENTRE_MAX.
 inline bool in_playfield(int32_t x, int32_t y);
 // True when the cell under the square's leading corner in d is a wall.
-inline bool blocked_by_wall(const World &w, int32_t x, int32_t y, int32_t d);
+inline bool blocked_by_wall(const World &w, int32_t x, int32_t y, Direction d);
 // True when the two squares overlap or share an edge or a corner.
 inline bool touches(int32_t ax, int32_t ay, int32_t bx, int32_t by);
 // Advances (x, y) by n in d; true when the square lands inside the play field and clear of
 // walls. The first test of every probe: the ball's, a robot's, a discus's and a launch's.
-inline bool step_is_open(const World &w, int32_t &x, int32_t &y, int32_t d, int32_t n);
+inline bool step_is_open(const World &w, int32_t &x, int32_t &y, Direction d, int32_t n);
 // The lowest live robot slot whose square touches the one centred at (x, y), skipping slot
 // except (-1 skips none); -1 when none does. Lowest first decides which robot a hit takes.
 // Looks only at the robots standing in the nine cells around (x, y).
@@ -125,7 +146,7 @@ inline int32_t cell_of(int32_t v)
     return (v - HALF_CELL) / CELL_SIZE;
 }
 
-inline void advance(int32_t &x, int32_t &y, int32_t d, int32_t n)
+inline void advance(int32_t &x, int32_t &y, Direction d, int32_t n)
 {
     switch (d) {
     case DIR_UP:
@@ -143,7 +164,7 @@ inline void advance(int32_t &x, int32_t &y, int32_t d, int32_t n)
     }
 }
 
-inline bool aligned_for(int32_t x, int32_t y, int32_t d)
+inline bool aligned_for(int32_t x, int32_t y, Direction d)
 {
     int32_t across = (d == DIR_UP || d == DIR_DOWN) ? x : y;
     return across % CELL_SIZE == HALF_CELL;
@@ -154,7 +175,7 @@ inline bool in_playfield(int32_t x, int32_t y)
     return x >= CENTRE_MIN && x <= CENTRE_MAX && y >= CENTRE_MIN && y <= CENTRE_MAX;
 }
 
-inline bool blocked_by_wall(const World &w, int32_t x, int32_t y, int32_t d)
+inline bool blocked_by_wall(const World &w, int32_t x, int32_t y, Direction d)
 {
     int32_t i = cell_of(d == DIR_RIGHT ? x + CELL_SIZE - 1 : x);
     int32_t j = cell_of(d == DIR_DOWN ? y + CELL_SIZE - 1 : y);
@@ -167,7 +188,7 @@ inline bool touches(int32_t ax, int32_t ay, int32_t bx, int32_t by)
            ax + HALF_CELL >= bx - HALF_CELL && ay + HALF_CELL >= by - HALF_CELL;
 }
 
-inline bool step_is_open(const World &w, int32_t &x, int32_t &y, int32_t d, int32_t n)
+inline bool step_is_open(const World &w, int32_t &x, int32_t &y, Direction d, int32_t n)
 {
     advance(x, y, d, n);
     return in_playfield(x, y) && !blocked_by_wall(w, x, y, d);

@@ -45,5 +45,6 @@ sleep 0.5
 DISPLAY=$display xdotool key Escape
 wait_within 30 "the game, after Escape on the title," "$gpid"
 gpid=""
+stop_xvfb
 cat err.txt
 awk '/^pacer:/ { t += $4; s += $6; l += $9 } END { printf "total: %d ticks, %d frames skipped, %d late\n", t, s, l }' err.txt

@@ -17,6 +17,7 @@
 #include "SDL_image.h"
 #include "base/asset_files.h"
 #include "base/random.h"
+#include "display_fixture.h"
 #include "gfx/display.h"
 #include "gfx/render.h"
 #include "gfx/text.h"
@@ -27,7 +28,6 @@
 #include "sim/tick.h"
 #include "sim/world.h"
 #include "window_readback.h"
-#include "xvfb.h"
 #include "gtest/gtest.h"
 
 // The simulation this file draws, or whose random generator it draws from.
@@ -36,12 +36,6 @@ static World world;
 namespace {
 
 const int KEYED[IMAGE_COUNT] = {0, 0, 1, 1, 1, 1};
-
-int bits_per_pixel_asked()
-{
-    const char *depth = getenv("QUILLVEX_TEST_DEPTH");
-    return depth && std::string(depth) == "24" ? 32 : 16;
-}
 
 SDL_Rect rect(int x, int y, int w, int h)
 {
@@ -331,36 +325,27 @@ TEST(DisplayEquality, EveryFrameOfScriptedAttemptsMatchesTheStraightforwardDrawi
     EXPECT_GT(c.changed_frames, c.frames * 9 / 10);
 }
 
-std::unique_ptr<Xvfb> x_server;
-struct Folder {
-    std::string path;
-    ~Folder()
-    {
-        if (!path.empty())
-            remove_tree(path);
-    }
-};
-Folder run_folder;
-
-class DisplayEnvironment : public ::testing::Environment {
+// The display on a private X server with the game's own pictures and font, and the reference
+// beside it.
+class EqualityEnvironment : public DisplayEnvironment {
   public:
+    EqualityEnvironment() : DisplayEnvironment(setup())
+    {
+    }
     void SetUp() override
     {
-        x_server = std::make_unique<Xvfb>(bits_per_pixel_asked() == 32 ? 24 : 16);
-        ASSERT_FALSE(x_server->display().empty()) << "Xvfb did not start";
-        setenv("DISPLAY", x_server->display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        run_folder.path = make_temp_dir();
+        DisplayEnvironment::SetUp();
+        if (!::testing::Test::HasFatalFailure())
+            set_up_reference();
+    }
+
+  private:
+    static DisplaySetup setup()
+    {
         std::vector<std::string> files = {asset_name(FONT_FILE)};
         for (const char *picture : PICTURE_FILES)
             files.push_back(asset_name(picture));
-        copy_files(QUILLVEX_RUN_DIR, run_folder.path, files);
-        ASSERT_EQ(chdir(run_folder.path.c_str()), 0);
-        init_video();
-        init_fonts();
-        ASSERT_EQ(get_screen()->format->BitsPerPixel, bits_per_pixel_asked());
-        set_up_reference();
+        return {server_depth(requested_bits_per_pixel()), QUILLVEX_RUN_DIR, files, nullptr, true};
     }
 };
 
@@ -369,6 +354,6 @@ class DisplayEnvironment : public ::testing::Environment {
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+    ::testing::AddGlobalTestEnvironment(new EqualityEnvironment);
     return RUN_ALL_TESTS();
 }

@@ -14,44 +14,28 @@
 #include "SDL_image.h"
 #include "base/asset_files.h"
 #include "base/random.h"
+#include "display_fixture.h"
 #include "files.h"
 #include "gfx/display.h"
 #include "pixels.h"
 #include "port/backend.h"
 #include "process.h"
 #include "sim/world.h"
-#include "xvfb.h"
 
 // The simulation this file draws, or whose random generator it draws from.
 static World world;
 
 namespace fs = std::filesystem;
 
-// One X server and one SDL display for the whole program: SDL 1.2 is set up once per process.
-class DisplayEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override
-    {
-        xvfb = new Xvfb(24);
-        ASSERT_FALSE(xvfb->display().empty());
-        setenv("DISPLAY", xvfb->display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        dir = make_temp_dir();
-        for (const char *p : PICTURE_FILES)
-            copy_files(QUILLVEX_RUN_DIR, dir, {asset_name(p)});
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        init_video();
-    }
-    void TearDown() override
-    {
-        SDL_Quit();
-        delete xvfb;
-        remove_tree(dir);
-    }
-    Xvfb *xvfb = nullptr;
-    std::string dir;
-};
+// One X server and one SDL display for the whole program, SDL 1.2 being set up once per
+// process: the game's pictures, at the desktop's depth.
+static DisplaySetup display_setup()
+{
+    std::vector<std::string> files;
+    for (const char *p : PICTURE_FILES)
+        files.push_back(asset_name(p));
+    return {24, QUILLVEX_RUN_DIR, files, nullptr, false};
+}
 
 static Uint32 pixel_at(SDL_Surface *s, int x, int y)
 {
@@ -321,6 +305,6 @@ TEST_F(Display, ScreenshotInAFolderThatCannotBeWrittenIsSilentlySkipped)
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+    ::testing::AddGlobalTestEnvironment(new DisplayEnvironment(display_setup()));
     return RUN_ALL_TESTS();
 }

@@ -2,17 +2,14 @@
 #include "pixels.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "base/asset_files.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
 #include "process.h"
-#include "xvfb.h"
 #include "gtest/gtest.h"
 
 UpdateLog update_log;
@@ -237,12 +234,6 @@ int count_differences(SDL_Surface *a, SDL_Surface *b)
     return n;
 }
 
-int requested_bits_per_pixel()
-{
-    const char *depth = getenv("QUILLVEX_TEST_DEPTH");
-    return depth && std::string(depth) == "24" ? 32 : 16;
-}
-
 static void write_picture(const std::string &path, int image)
 {
     SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, 24, 24, 24, 0xff, 0xff00, 0xff0000, 0);
@@ -262,39 +253,12 @@ static void write_picture(const std::string &path, int image)
     SDL_FreeSurface(s);
 }
 
-// Owned here for the whole process and torn down by static destruction, which runs after the
-// exit handlers init_video and init_fonts register, also when a death test's child exits.
-static std::unique_ptr<Xvfb> x_server;
-struct Folder {
-    std::string path;
-    ~Folder()
-    {
-        if (!path.empty())
-            remove_tree(path);
-    }
-};
-static Folder run_folder;
-
-class DisplayEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override
-    {
-        int depth = requested_bits_per_pixel() == 32 ? 24 : 16;
-        x_server = std::make_unique<Xvfb>(depth);
-        ASSERT_FALSE(x_server->display().empty()) << "Xvfb did not start";
-        setenv("DISPLAY", x_server->display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        run_folder.path = make_temp_dir();
-        for (int id = 0; id < IMAGE_COUNT; ++id)
-            write_picture(run_folder.path + "/" + PICTURE_FILES[id], id);
-        copy_files(QUILLVEX_RUN_DIR, run_folder.path, {asset_name(FONT_FILE)});
-        ASSERT_EQ(chdir(run_folder.path.c_str()), 0);
-        init_video();
-        init_fonts();
-        ASSERT_EQ(get_screen()->format->BitsPerPixel, requested_bits_per_pixel());
-    }
-};
+// The test pictures under the game's names in folder.
+static void write_pictures(const std::string &folder)
+{
+    for (int id = 0; id < IMAGE_COUNT; ++id)
+        write_picture(folder + "/" + PICTURE_FILES[id], id);
+}
 
 int main(int argc, char **argv)
 {
@@ -304,6 +268,11 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&words, line.data());
     // A forked child would share the parent's X connection; a fresh process gets its own.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+    ::testing::AddGlobalTestEnvironment(
+        new DisplayEnvironment({server_depth(requested_bits_per_pixel()),
+                                QUILLVEX_RUN_DIR,
+                                {asset_name(FONT_FILE)},
+                                write_pictures,
+                                true}));
     return RUN_ALL_TESTS();
 }

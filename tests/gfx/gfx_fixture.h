@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SDL.h"
+#include "display_fixture.h"
 
 // One colour, 8 bits a channel; `keyed` marks a transparent picture pixel.
 struct Pixel {
@@ -40,6 +41,3 @@ void reset_update_log();
 // allocator.
 extern int allocations;
 extern bool counting_allocations;
-
-// The bits per pixel the tests asked the display for (16, or 32 on a 24-bit X server).
-int requested_bits_per_pixel();

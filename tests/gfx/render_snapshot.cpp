@@ -8,27 +8,23 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
+#include "display_fixture.h"
 #include "gfx/display.h"
 #include "gfx/render.h"
 #include "gfx/text.h"
 #include "pixels.h"
 #include "sim/levels.h"
 #include "sim/world.h"
-#include "xvfb.h"
 
 // The simulation this file draws, or whose random generator it draws from.
 static World world;
 
-// Stopped by static destruction, after SDL_Quit has let go of it.
-static std::unique_ptr<Xvfb> x_server;
-
 // A discus just launched into the first open cell beside the ball, so its picture shows too.
 static void launch_beside_ball()
 {
-    for (int32_t d = DIR_UP; d <= DIR_RIGHT; ++d) {
+    for (Direction d : DIRECTIONS) {
         int32_t x = world.player.x, y = world.player.y;
         advance(x, y, d, CELL_SIZE);
         if (in_playfield(x, y) && !world.walls[cell_of(x) + GRID_SIZE * cell_of(y)]) {
@@ -73,14 +69,10 @@ int main(int argc, char **argv)
     if (out[0] != '/' && getcwd(here, sizeof here))
         out = std::string(here) + "/" + out;
     int level = atoi(argv[3]);
-    x_server = std::make_unique<Xvfb>(argc > 4 ? atoi(argv[4]) : 16);
-    if (x_server->display().empty() || chdir(argv[1]) != 0) {
+    if (!use_private_display(argc > 4 ? atoi(argv[4]) : 16) || chdir(argv[1]) != 0) {
         fprintf(stderr, "no display or no run folder\n");
         return 1;
     }
-    setenv("DISPLAY", x_server->display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     init_video();
     init_fonts();
     load_level(world, level);

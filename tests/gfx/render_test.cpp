@@ -134,6 +134,7 @@ Pixel screen_at_world(int wx, int wy)
 // A walled box with an open floor inside, every cell waiting to be drawn, no actors.
 void set_up_box()
 {
+    clear_world(world);
     for (int i = 0; i < GRID_SIZE; ++i) {
         for (int j = 0; j < GRID_SIZE; ++j) {
             bool border = i == 0 || j == 0 || i == GRID_SIZE - 1 || j == GRID_SIZE - 1;
@@ -141,9 +142,6 @@ void set_up_box()
             world.dirty[i + GRID_SIZE * j] = 1;
         }
     }
-    world.robot_top = 0;
-    world.discus_top = 0;
-    world.player = {0, 0, DIR_UP, 0};
 }
 
 void add_test_robot(int x, int y, bool alive = true)
@@ -151,9 +149,10 @@ void add_test_robot(int x, int y, bool alive = true)
     world.robots[world.robot_top++] = {x, y, DIR_UP, alive};
 }
 
+// dir may be any value the field can hold, one past the four directions too.
 void add_test_discus(int x, int y, int dir)
 {
-    world.discuses[world.discus_top++] = {x, y, dir, 1};
+    world.discuses[world.discus_top++] = {x, y, static_cast<Direction>(dir), 1};
 }
 
 std::vector<SDL_Rect> live_actor_rects()

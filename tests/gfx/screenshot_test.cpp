@@ -18,6 +18,7 @@
 
 #include "SDL.h"
 #include "base/asset_files.h"
+#include "display_fixture.h"
 #include "files.h"
 #include "gfx/display.h"
 #include "process.h"
@@ -45,8 +46,7 @@ int screenshot_in_child(const std::string &folder, rlim_t limit, Limit how = AS_
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0)
             _exit(10);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        use_dummy_drivers();
         init_video();
         clear_back_buffer();
         flush_dirty();

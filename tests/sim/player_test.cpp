@@ -20,7 +20,7 @@ std::vector<int32_t> history()
 TEST(PushHeading, MovesTheDirectionToTheFront)
 {
     const struct {
-        std::vector<int32_t> pushes;
+        std::vector<Direction> pushes;
         std::vector<int32_t> after;
     } cases[] = {
         {{}, {DIR_UP, DIR_LEFT, DIR_DOWN, DIR_RIGHT}},
@@ -32,7 +32,7 @@ TEST(PushHeading, MovesTheDirectionToTheFront)
     };
     for (const auto &c : cases) {
         load_picture({});
-        for (int32_t d : c.pushes)
+        for (Direction d : c.pushes)
             push_heading(world, d);
         EXPECT_EQ(history(), c.after) << c.pushes.size() << " pushes";
     }

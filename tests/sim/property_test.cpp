@@ -61,6 +61,9 @@ int32_t moved_by(const Actor &before, const Actor &after)
     return std::abs(after.x - before.x) + std::abs(after.y - before.y);
 }
 
+// One tick of this many is played twice, on the world and on a copy of it.
+constexpr int32_t TWIN_EVERY = 8;
+
 // Held directions change now and then, as a player's would.
 struct Script {
     std::mt19937 chance;
@@ -80,17 +83,13 @@ int32_t play_and_check(int32_t level, uint32_t seed, int32_t ticks)
     load_level(world, level);
     Script script{std::mt19937(seed * 7919u + static_cast<uint32_t>(level)), 0};
     int32_t destroyed = 0;
-    static Actor robots_before[MAX_ROBOTS];
-    static Actor discuses_before[MAX_DISCUSES];
+    // The world as the tick found it, and now and then a twin the same tick is played on.
+    static World before;
+    static World twin;
     bool touching_before[MAX_ROBOTS][20];
     for (int32_t t = 0; t < ticks; ++t) {
         SCOPED_TRACE(::testing::Message()
                      << "level " << level << " seed " << seed << " tick " << t);
-        const Actor player_before = world.player;
-        const int32_t robot_top_before = world.robot_top;
-        const int32_t discus_top_before = world.discus_top;
-        memcpy(robots_before, world.robots, sizeof robots_before);
-        memcpy(discuses_before, world.discuses, sizeof discuses_before);
         int32_t live_before = 0;
         for (int32_t a = 0; a < world.robot_top; ++a) {
             live_before += world.robots[a].alive != 0;
@@ -100,8 +99,18 @@ int32_t play_and_check(int32_t level, uint32_t seed, int32_t ticks)
         }
         memset(world.dirty, 0, sizeof world.dirty);
         clear_sounds(world);
+        before = world;
+        const Actor &player_before = before.player;
+        const int32_t robot_top_before = before.robot_top;
+        const int32_t discus_top_before = before.discus_top;
+        const Actor *robots_before = before.robots;
+        const Actor *discuses_before = before.discuses;
+        const bool twinned = t % TWIN_EVERY == 0;
+        if (twinned)
+            twin = world;
+        const int flags = script.next();
 
-        start_tick(world, script.next());
+        start_tick(world, flags);
         if (world.player.alive && moved_by(player_before, world.player) > 0) {
             for (int32_t k = 0; k < world.robot_top; ++k) {
                 const Actor &r = world.robots[k];
@@ -111,6 +120,11 @@ int32_t play_and_check(int32_t level, uint32_t seed, int32_t ticks)
             }
         }
         finish_tick(world);
+        if (twinned) {
+            // The tick reads nothing but the world and the keys, and writes nothing but the world.
+            run_tick(twin, flags);
+            EXPECT_TRUE(same_world(twin, world)) << "the same tick on a copy of the world";
+        }
 
         const Actor &p = world.player;
         EXPECT_EQ(world.turned, 0);

@@ -50,7 +50,7 @@ TEST(Robot, ChoiceAtDeadEndsCornersAndCrossings)
     const struct {
         const char *what;
         std::vector<const char *> picture; // the robot stands on the centre of cell (2, 2)
-        int32_t facing;
+        Direction facing;
         std::set<int32_t> allowed;
     } cases[] = {
         {"dead end turns back",
@@ -154,7 +154,8 @@ TEST(Discus, FailedStepEndsItWhereItStands)
 {
     const struct {
         const char *what;
-        int32_t x, y, d;
+        int32_t x, y;
+        Direction d;
         int32_t ends;
     } cases[] = {
         {"below 12", 14, 100, DIR_LEFT, 1},

@@ -56,7 +56,7 @@ TEST(Geometry, SharedMovementTests)
         EXPECT_EQ(c.got, c.expected) << c.what;
 
     const struct {
-        int32_t d;
+        Direction d;
         int32_t x;
         int32_t y;
     } steps[] = {
@@ -74,7 +74,9 @@ TEST(Geometry, SharedMovementTests)
 TEST(Geometry, BlockedByWallExaminesTheLeadingCorner)
 {
     const struct {
-        int32_t x, y, d, column, row;
+        int32_t x, y;
+        Direction d;
+        int32_t column, row;
     } cases[] = {
         {38, 36, DIR_RIGHT, 2, 1},     {34, 36, DIR_LEFT, 0, 1},  {36, 38, DIR_DOWN, 1, 2},
         {36, 34, DIR_UP, 1, 0},        {62, 60, DIR_RIGHT, 3, 2}, {60, 60, DIR_UP, 2, 2},
@@ -87,6 +89,24 @@ TEST(Geometry, BlockedByWallExaminesTheLeadingCorner)
             EXPECT_EQ(blocked_by_wall(world, c.x, c.y, c.d), cell == c.column + GRID_SIZE * c.row)
                 << "(" << c.x << ", " << c.y << ") dir " << c.d << " wall at cell " << cell;
         }
+    }
+}
+
+// Up, left, down, right go round anticlockwise: a quarter left, a quarter right and back.
+TEST(Geometry, EachDirectionHasItsTurnsAndItsReverse)
+{
+    const struct {
+        Direction d, left, right, back;
+    } cases[] = {
+        {DIR_UP, DIR_LEFT, DIR_RIGHT, DIR_DOWN},
+        {DIR_LEFT, DIR_DOWN, DIR_UP, DIR_RIGHT},
+        {DIR_DOWN, DIR_RIGHT, DIR_LEFT, DIR_UP},
+        {DIR_RIGHT, DIR_UP, DIR_DOWN, DIR_LEFT},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(left_of(c.d), c.left) << "dir " << c.d;
+        EXPECT_EQ(right_of(c.d), c.right) << "dir " << c.d;
+        EXPECT_EQ(reverse(c.d), c.back) << "dir " << c.d;
     }
 }
 
@@ -255,7 +275,7 @@ TEST_F(Tables, ForEachRobotSkipsDeadSlots)
 void fill_discuses(const std::vector<int32_t> &live)
 {
     for (int32_t k = 0; k < MAX_DISCUSES; ++k)
-        world.discuses[k] = Actor{12 + 2 * k, 36, k % 4, 0};
+        world.discuses[k] = Actor{12 + 2 * k, 36, DIRECTIONS[k % 4], 0};
     for (int32_t k : live)
         world.discuses[k].alive = 1;
     world.discus_top = MAX_DISCUSES;
@@ -351,25 +371,6 @@ TEST_F(Tables, LongRunOfLaunchesNeverRunsOutOfSlots)
 } // namespace
 
 namespace {
-
-bool same_actor(const Actor &p, const Actor &q)
-{
-    return p.x == q.x && p.y == q.y && p.dir == q.dir && p.alive == q.alive;
-}
-
-bool same_world(const World &p, const World &q)
-{
-    if (!same_actor(p.player, q.player) || p.robot_top != q.robot_top ||
-        p.discus_top != q.discus_top)
-        return false;
-    for (int32_t k = 0; k < p.robot_top; ++k)
-        if (!same_actor(p.robots[k], q.robots[k]))
-            return false;
-    for (int32_t k = 0; k < p.discus_top; ++k)
-        if (!same_actor(p.discuses[k], q.discuses[k]))
-            return false;
-    return std::equal(p.heading_history, p.heading_history + 4, q.heading_history);
-}
 
 // The whole simulation is one value, its random generator included: two stepped in turn run
 // exactly as each would alone.

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <memory>
 
 #include "SDL.h"
 #include "base/random.h"
@@ -17,9 +16,7 @@
 #include "gfx/text.h"
 
 #ifndef __EMSCRIPTEN__
-#include <cstdlib>
-
-#include "xvfb.h"
+#include "display_fixture.h"
 #endif
 
 static const uint32_t SEED = 7;
@@ -170,12 +167,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: %s RUN_FOLDER\n", argv[0]);
         return 2;
     }
-    auto x = std::make_unique<Xvfb>(24);
-    if (x->display().empty())
+    if (!use_private_display(24))
         return 1;
-    setenv("DISPLAY", x->display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     int status = play();
     SDL_Quit();
     return status;
