@@ -9,6 +9,7 @@
 
 #include "SDL_ttf.h"
 #include "base/asset_files.h"
+#include "display_fixture.h"
 #include "files.h"
 #include "flow/pacer.h"
 #include "flow/play.h"
@@ -246,8 +247,7 @@ int main(int argc, char **argv)
     testing::InitGoogleTest(&words, line.data());
     // SDL keeps a timer thread; a forked child could not shut it down, a re-run one can.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    use_dummy_drivers();
     if (chdir(QUILLVEX_RUN_DIR) != 0) {
         fprintf(stderr, "no run folder %s\n", QUILLVEX_RUN_DIR);
         return 1;
