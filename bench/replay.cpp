@@ -15,10 +15,8 @@
 #include "gfx/render.h"
 #include "gfx/text.h"
 #include "platform/input.h"
-#include "sim/levels.h"
 #include "sim/rules.h"
-#include "sim/tick.h"
-#include "sim/world.h"
+#include "sim/sim.h"
 #include "xvfb.h"
 
 [[noreturn]] static void give_up(const std::string &why)

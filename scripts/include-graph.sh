@@ -40,4 +40,13 @@ if grep -n '^#include [<"]SDL' sim/*.* base/* system/*; then
     echo "include graph: the simulation, the system and the base must not include SDL" >&2
     exit 1
 fi
+# The simulation's users see its face: sim/sim.h (the World, a level, a tick) and sim/rules.h
+# (the arithmetic of an attempt); its tables and movement tests stay inside it.
+inside=$(grep -n '^#include "sim/' */*.cpp */*.h ../tools/trace.cpp ../bench/*.cpp ../bench/*.h |
+    grep -v '^sim/' | grep -v '"sim/sim.h"' | grep -v '"sim/rules.h"' || true)
+if [ -n "$inside" ]; then
+    echo "$inside"
+    echo "include graph: outside the simulation, include sim/sim.h or sim/rules.h" >&2
+    exit 1
+fi
 echo "include graph: every arrow is one the layers allow"

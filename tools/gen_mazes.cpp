@@ -6,8 +6,7 @@
 //
 // Usage: gen_mazes MAZES_TXT OUTPUT
 
-#include "sim/levels.h"
-#include "sim/world.h"
+#include "sim/sim.h"
 
 #include <cctype>
 #include <cstdarg>

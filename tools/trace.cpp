@@ -1,9 +1,7 @@
 // quillvex-trace LEVEL SEED < flags: replays one attempt without SDL, one line per tick,
 // so a run can be compared with another build or kept as a regression record.
 #include "flags_line.h"
-#include "sim/levels.h"
-#include "sim/tick.h"
-#include "sim/world.h"
+#include "sim/sim.h"
 #include "system/system.h"
 
 #include <cerrno>

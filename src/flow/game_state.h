@@ -8,7 +8,7 @@
 #include "base/input_flags.h"
 #include "platform/input.h"
 #include "sim/rules.h"
-#include "sim/world.h"
+#include "sim/sim.h"
 
 enum Screen {
     SCREEN_TITLE,

@@ -8,8 +8,7 @@
 #include "platform/audio.h"
 #include "platform/events.h"
 #include "platform/input.h"
-#include "sim/levels.h"
-#include "sim/tick.h"
+#include "sim/sim.h"
 
 void draw_attempt_screen(Game &g)
 {

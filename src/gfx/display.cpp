@@ -12,7 +12,7 @@
 #include "base/fatal.h"
 #include "base/random.h"
 #include "port/backend.h"
-#include "sim/world.h"
+#include "sim/sim.h"
 #include "system/regular_file.h"
 #include "system/system.h"
 

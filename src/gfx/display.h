@@ -4,7 +4,7 @@
 
 #include "SDL.h"
 #include "base/random.h"
-#include "sim/world.h"
+#include "sim/sim.h"
 
 constexpr int SCREEN_WIDTH = 640;
 constexpr int SCREEN_HEIGHT = 480;

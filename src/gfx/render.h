@@ -2,7 +2,7 @@
 #pragma once
 
 #include "gfx/display.h"
-#include "sim/world.h"
+#include "sim/sim.h"
 
 // Blits one picture at world point (x, y) (its top-left corner) and lists its rectangle.
 void draw_tile(int x, int y, ImageId image);

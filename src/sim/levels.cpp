@@ -1,7 +1,7 @@
 #include "sim/levels.h"
 
 #include "base/fatal.h"
-#include "sim/world.h"
+#include "sim/actors.h"
 
 // Legend: '.' floor, '#' wall, '$' a robot on every pass, '*' the ball's start,
 // '1'..'5' a robot from that pass on.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "sim/world.h"
+#include "sim/actors.h"
 
 constexpr int32_t PLAYER_STEP = 2;      // world units the ball rolls each tick
 constexpr int32_t LAUNCH_DISTANCE = 24; // a new discus starts this far ahead of the ball

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "sim/world.h"
+#include "sim/actors.h"
 
 constexpr int32_t ROBOT_STEP = 2;  // world units a robot moves each tick
 constexpr int32_t DISCUS_STEP = 4; // world units a discus flies each tick

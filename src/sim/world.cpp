@@ -1,4 +1,4 @@
-#include "sim/world.h"
+#include "sim/actors.h"
 
 #include "base/fatal.h"
 

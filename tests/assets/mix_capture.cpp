@@ -23,10 +23,8 @@
 #include "flow/game.h"
 #include "flow/pacer.h"
 #include "platform/audio.h"
-#include "sim/levels.h"
 #include "sim/rules.h"
-#include "sim/tick.h"
-#include "sim/world.h"
+#include "sim/sim.h"
 
 #include "SDL.h"
 #include "SDL_mixer.h"

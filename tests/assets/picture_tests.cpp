@@ -6,7 +6,7 @@
 
 #include "SDL.h"
 #include "SDL_image.h"
-#include "sim/world.h"
+#include "sim/sim.h"
 
 #include <gtest/gtest.h>
 

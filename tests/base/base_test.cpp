@@ -6,7 +6,7 @@
 
 #include "base/fatal.h"
 #include "base/random.h"
-#include "sim/world.h"
+#include "sim/sim.h"
 
 // The simulation this file draws, or whose random generator it draws from.
 static World world;

@@ -6,8 +6,7 @@
 #include "flow/browser_host.h"
 #include "flow/pacer.h"
 #include "harness.h"
-#include "sim/tick.h"
-#include "sim/world.h"
+#include "sim/sim.h"
 #include "gtest/gtest.h"
 
 class BrowserHostTest : public testing::Test {

@@ -15,9 +15,8 @@
 #include "harness.h"
 #include "platform/audio.h"
 #include "platform/input.h"
-#include "sim/levels.h"
 #include "sim/rules.h"
-#include "sim/world.h"
+#include "sim/sim.h"
 #include "gtest/gtest.h"
 
 namespace {

@@ -24,9 +24,7 @@
 #include "level_numbers.h"
 #include "port/backend.h"
 #include "process.h"
-#include "sim/levels.h"
-#include "sim/tick.h"
-#include "sim/world.h"
+#include "sim/sim.h"
 #include "window_readback.h"
 #include "gtest/gtest.h"
 

@@ -20,7 +20,7 @@
 #include "pixels.h"
 #include "port/backend.h"
 #include "process.h"
-#include "sim/world.h"
+#include "sim/sim.h"
 
 // The simulation this file draws, or whose random generator it draws from.
 static World world;

@@ -7,7 +7,7 @@
 
 #include "gfx/display.h"
 #include "gfx_fixture.h"
-#include "sim/world.h"
+#include "sim/sim.h"
 #include "gtest/gtest.h"
 
 // The simulation this file draws, or whose random generator it draws from.

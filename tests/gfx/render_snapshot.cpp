@@ -15,8 +15,8 @@
 #include "gfx/render.h"
 #include "gfx/text.h"
 #include "pixels.h"
+#include "sim/actors.h"
 #include "sim/levels.h"
-#include "sim/world.h"
 
 // The simulation this file draws, or whose random generator it draws from.
 static World world;

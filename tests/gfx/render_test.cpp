@@ -5,8 +5,8 @@
 #include "gfx/render.h"
 #include "gfx_fixture.h"
 #include "level_numbers.h"
+#include "sim/actors.h"
 #include "sim/levels.h"
-#include "sim/world.h"
 #include "gtest/gtest.h"
 
 // The simulation this file draws, or whose random generator it draws from.

@@ -22,7 +22,7 @@
 #include "files.h"
 #include "gfx/display.h"
 #include "process.h"
-#include "sim/world.h"
+#include "sim/sim.h"
 #include "system/system.h"
 
 // The simulation this file draws, or whose random generator it draws from.

@@ -1,8 +1,8 @@
 // Small hand-made worlds for the simulation tests; the tick itself is the game's (sim/tick.h).
 #pragma once
 
+#include "sim/actors.h"
 #include "sim/tick.h"
-#include "sim/world.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // 10; from pass 5 (level 51 on) every robot a map marks is in play.
 #pragma once
 
-#include "sim/levels.h"
-
 #include <cstdint>
+
+#include "sim/sim.h"
 
 constexpr int32_t level_for(int32_t map, int32_t pass)
 {

@@ -4,7 +4,7 @@
 
 #include "process.h"
 #include "sim/levels.h"
-#include "sim/world.h"
+#include "sim/sim.h"
 
 #include <string>
 #include <sys/stat.h>
