@@ -4,6 +4,7 @@
 
 namespace {
 
+// The module as it is written, little-endian.
 class Bytes {
   public:
     void u8(int v)
@@ -58,6 +59,8 @@ constexpr int IT_VERSION = 0x0214;
 constexpr uint8_t ORDER_END = 255;
 constexpr int FLAG_STEREO = 0x01;
 constexpr int FLAG_LINEAR_SLIDES = 0x08;
+// MikMod under SDL_mixer ignores these two; OpenMPT honours them, and at these it plays as
+// loud as MikMod does (the samples carry the music's level).
 constexpr int GLOBAL_VOLUME = 128;
 constexpr int MIX_VOLUME = 48;
 constexpr int CHANNEL_PAN_CENTRE = 32;
