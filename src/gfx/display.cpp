@@ -78,7 +78,7 @@ static const size_t BMP_HEADER_SIZE_AT = 14;
 static const unsigned long BMP_OS2_HEADER = 12;
 // A 32-bit height above this is one below zero.
 static const unsigned long BMP_HEIGHT_MAX = 0x7fffffffUL;
-static const unsigned long FIELD_32_RANGE = 0x100000000UL;
+static const unsigned long long FIELD_32_RANGE = 0x100000000ULL;
 static const size_t PICTURE_HEADER_END = 26;
 
 static Uint32 background_pixel()

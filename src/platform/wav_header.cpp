@@ -45,7 +45,7 @@ static const unsigned IMA_MAX_CHANNELS = 2;
 // rate in a signed 32-bit number.
 static const unsigned BYTE_MASK = 0xff;
 static const unsigned long SDL_RATE_MAX = 0x7fffffffUL;
-static const long SDL_RATE_WRAP = 0x100000000L;
+static const long long SDL_RATE_WRAP = 0x100000000LL;
 
 // Where a walk through the file stands after each part of it.
 enum Walk { WALK_ON, WALK_HAND_OVER, WALK_REFUSE };
