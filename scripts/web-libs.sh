@@ -3,8 +3,7 @@
 #   scripts/web-libs.sh            (prints the prefix they are installed under)
 # A program links them by path, with the emcc options in the prefix's link.flags.
 # zlib, libpng, FreeType (on zlib), SDL 2, SDL2_image (PNG through libpng), SDL2_ttf and
-# SDL2_mixer (WAV, and modules through libmodplug, as Debian's own SDL2_mixer plays them and
-# loops the music seamlessly, or libxmp with QUILLVEX_WEB_MOD=xmp).
+# SDL2_mixer (WAV, and modules through the player scripts/lib-recipes.sh names).
 # They live outside the repository, in $QUILLVEX_WEB or ${XDG_CACHE_HOME:-$HOME/.cache}/
 # quillvex-web, under a folder named by the module player. A stamp there records the source
 # versions, emcc's and this script's; while none changes, a run only checks and returns.
@@ -14,11 +13,9 @@
 # prebuilt system libraries and is frozen, and a port folder appearing in it fails the build.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-player=${QUILLVEX_WEB_MOD:-modplug}
-case "$player" in
-    xmp | modplug) ;;
-    *) echo "web-libs: unknown module player '$player' (modplug or xmp)" >&2; exit 2 ;;
-esac
+who="web-libs"
+# shellcheck source=SCRIPTDIR/lib-recipes.sh
+. "$top/scripts/lib-recipes.sh"
 web=${QUILLVEX_WEB:-${XDG_CACHE_HOME:-$HOME/.cache}/quillvex-web}
 prefix=$web/$player
 jobs=$(nproc)
@@ -35,10 +32,9 @@ emroot=/usr/share/emscripten
 debian_cache=$(env -u EM_CACHE em-config CACHE)
 emcc_version=$(emcc -dumpversion)
 
-sources="zlib libpng1.6 freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer lib$player"
 want="emcc $emcc_version
-recipe $(sha256sum "$0" | cut -d' ' -f1)"
-for p in $sources; do
+$(recipe_stamp)"
+for p in $RECIPE_SOURCES; do
     v=$("$top/scripts/debian-source.sh" --version "$p")
     want="$want
 $p $v"
@@ -80,11 +76,6 @@ work=$web/work-$player
 rm -rf "$prefix" "$work"
 mkdir -p "$prefix" "$work/src" "$work/logs"
 
-unpack() {
-    v=$("$top/scripts/debian-source.sh" "$1" "$work/src" 2>>"$work/logs/$1.log")
-    tree="$work/src/$1-${v#*:}"
-}
-
 autotools() {
     # shellcheck disable=SC2086
     ./configure --build="$build_machine" --host=wasm32-unknown-emscripten --prefix="$prefix" \
@@ -107,9 +98,7 @@ cmake_build() {
 }
 
 build_zlib() {
-    CC=emcc AR=emar RANLIB=emranlib CFLAGS="-O2" ./configure --static --prefix="$prefix"
-    make -j"$jobs" libz.a
-    make install
+    zlib_static env CC=emcc AR=emar RANLIB=emranlib CFLAGS="-O2"
 }
 
 build_libpng1_6() {
@@ -122,37 +111,30 @@ build_freetype() {
         --with-brotli=no
 }
 
+# The steps below take their options as words, split here.
+# shellcheck disable=SC2086
 build_libsdl2() {
-    cmake_build -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
+    cmake_build $SDL2_OPTIONS
 }
 
+# Of the pictures SDL2_image reads itself, only PNG: the page is smaller without the rest.
+# shellcheck disable=SC2086
 build_libsdl2_image() {
     off=""
-    for f in AVIF BMP GIF JPG JXL LBM PCX PNM QOI SVG TGA TIF WEBP XCF XPM XV; do
+    for f in BMP GIF LBM PCX PNM QOI SVG TGA XCF XPM XV; do
         off="$off -DSDL2IMAGE_$f=OFF"
     done
-    # shellcheck disable=SC2086
-    cmake_build -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF \
-        -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON $off
+    cmake_build $SDL2_IMAGE_OPTIONS $off
 }
 
+# shellcheck disable=SC2086
 build_libsdl2_ttf() {
-    cmake_build -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF
+    cmake_build $SDL2_TTF_OPTIONS
 }
 
+# shellcheck disable=SC2086
 build_libsdl2_mixer() {
-    # Its finder for libxmp calls find_package_handle_standard_args without including the
-    # module that defines it; the project includes it first instead of a patch to the source.
-    printf 'include(FindPackageHandleStandardArgs)\n' > "$work/fphsa.cmake"
-    xmp=OFF
-    modplug=OFF
-    if [ "$player" = xmp ]; then xmp=ON; else modplug=ON; fi
-    cmake_build -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
-        -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
-        -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON -DSDL2MIXER_MOD=ON \
-        -DSDL2MIXER_MOD_XMP="$xmp" -DSDL2MIXER_MOD_XMP_SHARED=OFF \
-        -DSDL2MIXER_MOD_MODPLUG="$modplug" -DSDL2MIXER_MOD_MODPLUG_SHARED=OFF \
-        -DCMAKE_PROJECT_INCLUDE="$work/fphsa.cmake"
+    cmake_build $SDL2_MIXER_OPTIONS "$(mixer_project_include "$work")"
 }
 
 build_libxmp() {
@@ -165,19 +147,13 @@ build_libmodplug() {
     autotools
 }
 
-# The players first: SDL2_mixer's build looks for the one it is given.
-order="zlib libpng1.6 freetype lib$player libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer"
 all_start=$(date +%s)
-for p in $order; do
+for p in $RECIPE_SOURCES; do
     start=$(date +%s)
     log=$work/logs/$p.log
-    unpack "$p"
+    source_tree "$p" "$work/src" 2>>"$log"
     step=build_$(echo "$p" | tr '.-' '__')
-    if ! (cd "$tree" && "$step") >>"$log" 2>&1; then
-        tail -n 40 "$log" >&2
-        echo "web-libs: building $p failed; the whole log is $log" >&2
-        exit 1
-    fi
+    (cd "$tree" && logged "$log" "$step")
     echo "web-libs: $p built in $(($(date +%s) - start)) s" >&2
 done
 

@@ -25,16 +25,20 @@ static SDL_Surface *back_buffer;
 // What the pending list covers besides its entries one by one, so that a copy to the screen
 // moves each pixel once: an entry over the whole screen makes every other copy needless, and
 // a picture's rectangle lying on field cells that are listed whole goes with them.
-static int whole_screen_listed;
-static Uint8 cell_listed[CELL_COUNT];
+static bool whole_screen_listed;
+static bool cell_listed[CELL_COUNT];
+// The field cell a rectangle is not.
+static const int NO_CELL = -1;
 
 static_assert(PICTURE_FILE_COUNT == IMAGE_COUNT, "one file per picture");
-static const int IMAGE_KEYED[IMAGE_COUNT] = {0, 0, 1, 1, 1, 1};
+// The floor and the walls are opaque; the moving pictures show the floor round them.
+static const bool IMAGE_KEYED[IMAGE_COUNT] = {false, false, true, true, true, true};
 
 // Screenshot names: eight random letters; redrawn on a clash so no file is ever replaced.
 static const char SCREENSHOT_TEMPLATE[] = "xxxxxxxx.bmp";
 static const int SCREENSHOT_LETTERS = 8;
 static const int SCREENSHOT_NAME_TRIES = 16;
+static const int ALPHABET_LETTERS = 26;
 // Added to the name while the picture is being written.
 static const char SCREENSHOT_PART_SUFFIX[] = ".part";
 
@@ -55,14 +59,26 @@ struct PictureFormat {
     const char *tag; // what must follow at tag_at for the size to be there, or null
     size_t tag_at;
     size_t width_at; // then the height; 32-bit fields
-    int big_endian;
+    bool big_endian;
 };
-static const PictureFormat PNG_FORMAT = {"\x89PNG\r\n\x1a\n", 8, "IHDR", 12, 16, 1};
+static const char PNG_SIGNATURE[] = "\x89PNG\r\n\x1a\n";
+static const char BMP_SIGNATURE[] = "BM";
+static const size_t TAG_SIZE = 4;
+static const int FIELD_32 = 4;
+static const int FIELD_16 = 2;
+static const int BYTE_BITS = 8;
+// The first chunk, its tag at 12 and the width at 16.
+static const PictureFormat PNG_FORMAT = {PNG_SIGNATURE, sizeof PNG_SIGNATURE - 1, "IHDR", 12, 16,
+                                         true};
 // Windows' header, 40 bytes or more, after the file's 14: a height below zero runs top down.
 // OS/2's of 12 bytes, with 16-bit fields, SDL_image reads as well.
-static const PictureFormat BMP_FORMAT = {"BM", 2, nullptr, 0, 18, 0};
+static const PictureFormat BMP_FORMAT = {BMP_SIGNATURE, sizeof BMP_SIGNATURE - 1, nullptr, 0, 18,
+                                         false};
 static const size_t BMP_HEADER_SIZE_AT = 14;
 static const unsigned long BMP_OS2_HEADER = 12;
+// A 32-bit height above this is one below zero.
+static const unsigned long BMP_HEIGHT_MAX = 0x7fffffffUL;
+static const unsigned long long FIELD_32_RANGE = 0x100000000ULL;
 static const size_t PICTURE_HEADER_END = 26;
 
 static Uint32 background_pixel()
@@ -79,8 +95,8 @@ static Uint32 pixel_value(const Uint8 *row, int x, int bytes)
     case 2:
         return *reinterpret_cast<const Uint16 *>(p);
     case 3:
-        return SDL_BYTEORDER == SDL_LIL_ENDIAN ? p[0] | p[1] << 8 | p[2] << 16
-                                               : p[2] | p[1] << 8 | p[0] << 16;
+        return SDL_BYTEORDER == SDL_LIL_ENDIAN ? p[0] | p[1] << BYTE_BITS | p[2] << 2 * BYTE_BITS
+                                               : p[2] | p[1] << BYTE_BITS | p[0] << 2 * BYTE_BITS;
     default:
         return *reinterpret_cast<const Uint32 *>(p);
     }
@@ -119,20 +135,21 @@ static void key_with_unused_pixel(SDL_Surface *picture, const char *file_name)
         if (values[k] == unused)
             ++unused;
     free(values);
-    Uint32 largest = bytes == 4 ? 0xffffffffu : (1u << (8 * bytes)) - 1;
+    Uint32 largest =
+        bytes == static_cast<int>(sizeof(Uint32)) ? 0xffffffffu : (1u << (BYTE_BITS * bytes)) - 1;
     if (unused <= largest && !set_color_key(picture, unused))
         fatal("Could not key image %s: %s", file_name, SDL_GetError());
 }
 
-static unsigned long read_field(const unsigned char *p, int bytes, int big_endian)
+static unsigned long read_field(const unsigned char *p, int bytes, bool big_endian)
 {
     unsigned long value = 0;
     for (int k = 0; k < bytes; ++k)
-        value = value << 8 | p[big_endian ? k : bytes - 1 - k];
+        value = value << BYTE_BITS | p[big_endian ? k : bytes - 1 - k];
     return value;
 }
 
-static int has_signature(const unsigned char *header, size_t got, const PictureFormat &f)
+static bool has_signature(const unsigned char *header, size_t got, const PictureFormat &f)
 {
     return got >= f.signature_size && memcmp(header, f.signature, f.signature_size) == 0;
 }
@@ -142,15 +159,16 @@ static int has_signature(const unsigned char *header, size_t got, const PictureF
 static bool read_picture_size(const unsigned char *header, size_t got, const PictureFormat &f,
                               unsigned long *w, unsigned long *h)
 {
-    if (got < PICTURE_HEADER_END || (f.tag && memcmp(header + f.tag_at, f.tag, 4) != 0))
+    if (got < PICTURE_HEADER_END || (f.tag && memcmp(header + f.tag_at, f.tag, TAG_SIZE) != 0))
         return false;
-    int bytes = 4;
-    if (&f == &BMP_FORMAT && read_field(header + BMP_HEADER_SIZE_AT, 4, 0) == BMP_OS2_HEADER)
-        bytes = 2;
+    int bytes = FIELD_32;
+    if (&f == &BMP_FORMAT &&
+        read_field(header + BMP_HEADER_SIZE_AT, FIELD_32, false) == BMP_OS2_HEADER)
+        bytes = FIELD_16;
     *w = read_field(header + f.width_at, bytes, f.big_endian);
     *h = read_field(header + f.width_at + bytes, bytes, f.big_endian);
-    if (&f == &BMP_FORMAT && bytes == 4 && *h > 0x7fffffffUL)
-        *h = 0x100000000UL - *h;
+    if (&f == &BMP_FORMAT && bytes == FIELD_32 && *h > BMP_HEIGHT_MAX)
+        *h = FIELD_32_RANGE - *h;
     return true;
 }
 
@@ -179,7 +197,7 @@ static void check_picture_header(const char *file_name)
 
 // Loads a picture, keys COLOR_KEY if keyed, converts it to the display's format. The picture
 // is run-length accelerated, an opaque one on a key none of its pixels has.
-static SDL_Surface *load_image(const char *file_name, int keyed)
+static SDL_Surface *load_image(const char *file_name, bool keyed)
 {
     if (const char *kind = not_a_regular_file(file_name))
         fatal("Error loading image %s: %s, not a regular file", file_name, kind);
@@ -239,35 +257,35 @@ static void list_whole_screen_only()
 {
     dirty_list.count = 1;
     dirty_list.rects[0] = WHOLE_SCREEN;
-    whole_screen_listed = 1;
+    whole_screen_listed = true;
 }
 
 static void empty_list()
 {
     dirty_list.count = 0;
-    whole_screen_listed = 0;
+    whole_screen_listed = false;
     memset(cell_listed, 0, sizeof cell_listed);
 }
 
-// The field cell whose whole square r is, or -1.
+// The field cell whose whole square r is, or NO_CELL.
 static int field_cell_of(const SDL_Rect &r)
 {
     int x = r.x - FIELD_ORIGIN_X, y = r.y - FIELD_ORIGIN_Y;
     if (r.w != CELL_SIZE || r.h != CELL_SIZE || x < 0 || y < 0 || x % CELL_SIZE != 0 ||
         y % CELL_SIZE != 0 || x >= GRID_SIZE * CELL_SIZE || y >= GRID_SIZE * CELL_SIZE)
-        return -1;
+        return NO_CELL;
     return x / CELL_SIZE + GRID_SIZE * (y / CELL_SIZE);
 }
 
 static void note_listed(const SDL_Rect &r)
 {
     if (r.x <= 0 && r.y <= 0 && r.x + r.w >= SCREEN_WIDTH && r.y + r.h >= SCREEN_HEIGHT) {
-        whole_screen_listed = 1;
+        whole_screen_listed = true;
         return;
     }
     int cell = field_cell_of(r);
-    if (cell >= 0)
-        cell_listed[cell] = 1;
+    if (cell != NO_CELL)
+        cell_listed[cell] = true;
 }
 
 void clear_back_buffer()
@@ -323,16 +341,16 @@ void fill_background_rect(int x, int y, int w, int h)
 }
 
 // True when r lies on field cells that are all listed whole, so copying them copies r.
-static int on_listed_cells(const SDL_Rect &r)
+static bool on_listed_cells(const SDL_Rect &r)
 {
     int x = r.x - FIELD_ORIGIN_X, y = r.y - FIELD_ORIGIN_Y;
     if (x < 0 || y < 0 || x + r.w > GRID_SIZE * CELL_SIZE || y + r.h > GRID_SIZE * CELL_SIZE)
-        return 0;
+        return false;
     for (int j = y / CELL_SIZE; j <= (y + r.h - 1) / CELL_SIZE; ++j)
         for (int i = x / CELL_SIZE; i <= (x + r.w - 1) / CELL_SIZE; ++i)
             if (!cell_listed[i + GRID_SIZE * j])
-                return 0;
-    return 1;
+                return false;
+    return true;
 }
 
 // The back buffer and the screen share one format, so a copy is a copy of bytes, row by row.
@@ -355,7 +373,7 @@ static void copy_listed_areas()
     }
     for (int k = 0; k < dirty_list.count; ++k) {
         const SDL_Rect &r = dirty_list.rects[k];
-        if (r.w != 0 && r.h != 0 && (field_cell_of(r) >= 0 || !on_listed_cells(r)))
+        if (r.w != 0 && r.h != 0 && (field_cell_of(r) != NO_CELL || !on_listed_cells(r)))
             copy_area(r);
     }
 }
@@ -389,7 +407,7 @@ void flush_full_screen()
 static void draw_screenshot_name(Random &random, char *name)
 {
     for (int k = 0; k < SCREENSHOT_LETTERS; ++k)
-        name[k] = static_cast<char>('a' + random_below(random, 26));
+        name[k] = static_cast<char>('a' + random_below(random, ALPHABET_LETTERS));
 }
 
 // Writes the screen to a new file of that name; false, with no file left, when it could not

@@ -15,6 +15,16 @@
 static const int AUDIO_RATE = 22050;
 static const int AUDIO_CHANNELS = 2;
 static const int AUDIO_BUFFER_FRAMES = 256;
+// The mixer's words: the music over and over, an effect on the first free channel, once, and
+// a stream it closes when it has read it.
+static const int LOOP_FOREVER = -1;
+static const int ANY_FREE_CHANNEL = -1;
+static const int NO_REPEATS = 0;
+static const int FREE_STREAM = 1;
+// A sound file is read in a buffer that starts at 64 KB and doubles, up to 1 GB, well within
+// what a memory stream can address.
+static const size_t READ_FIRST_BYTES = size_t{1} << 16;
+static const size_t READ_MAX_BYTES = size_t{1} << 30;
 
 static_assert(SOUND_FILE_COUNT == SOUND_COUNT, "one file per sound");
 static Mix_Music *music;
@@ -42,14 +52,13 @@ static const char *open_failure()
 // reports a failed read as an error text, not a result); closes the stream.
 static unsigned char *read_whole(SDL_RWops *file, size_t *size)
 {
-    const size_t largest = 1 << 30; // well within what a memory stream can address
     size_t capacity = 0;
     unsigned char *bytes = nullptr;
     *size = 0;
     for (;;) {
         if (*size == capacity) {
-            capacity = capacity ? capacity * 2 : 1 << 16;
-            unsigned char *more = capacity <= largest
+            capacity = capacity ? capacity * 2 : READ_FIRST_BYTES;
+            unsigned char *more = capacity <= READ_MAX_BYTES
                                       ? static_cast<unsigned char *>(realloc(bytes, capacity))
                                       : nullptr;
             if (!more) {
@@ -107,7 +116,8 @@ static Mix_Chunk *load_sound(const char *path, const WavDevice &device)
     }
     // The mixer reads the very bytes just checked and keeps a converted copy of its own.
     SDL_ClearError();
-    Mix_Chunk *chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1);
+    Mix_Chunk *chunk =
+        Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), FREE_STREAM);
     free(bytes);
     if (!chunk) {
         if (format.complete)
@@ -157,12 +167,12 @@ void init_audio()
     atexit(close_audio);
     // The mixer's own starting volume, as the music plays until the first volume press.
     set_music_volume(MIX_MAX_VOLUME);
-    Mix_PlayMusic(music, -1);
+    Mix_PlayMusic(music, LOOP_FOREVER);
 }
 
 void play_sound(int id)
 {
     if (id != SOUND_BALL && id != SOUND_DISCUS && id != SOUND_ROBOT && id != SOUND_TIMEUP)
         id = SOUND_TICK;
-    Mix_PlayChannel(-1, sounds[id], 0);
+    Mix_PlayChannel(ANY_FREE_CHANNEL, sounds[id], NO_REPEATS);
 }

@@ -17,7 +17,7 @@ void catch_quit_signals()
     take_quit_signals(record_quit_signal);
 }
 
-int poll_event(SDL_Event *event)
+bool poll_event(SDL_Event *event)
 {
     if (quit_signalled) {
         // Behind whatever is already queued, where SDL's own handler would have put it. A full
@@ -30,6 +30,6 @@ int poll_event(SDL_Event *event)
     }
     while (SDL_PollEvent(event))
         if (!absorb_event(*event))
-            return 1;
-    return 0;
+            return true;
+    return false;
 }

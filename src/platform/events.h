@@ -12,4 +12,4 @@ void catch_quit_signals();
 // SDL_PollEvent, with a quit event queued first when a signal has come in since the last
 // call, passing over the events the backend absorbs. The message screens, read_input and the
 // pause.
-int poll_event(SDL_Event *event);
+bool poll_event(SDL_Event *event);

@@ -8,59 +8,89 @@
 static const unsigned WAV_PCM = 0x0001;
 static const unsigned WAV_MS_ADPCM = 0x0002;
 static const unsigned WAV_IMA_ADPCM = 0x0011;
+// A RIFF file: "RIFF", its length, "WAVE", then chunks, each a tag, its length and its body.
+static const size_t TAG_SIZE = 4;
+static const size_t RIFF_FORM_AT = 8;
+static const size_t RIFF_HEADER = 12;
+static const size_t CHUNK_LENGTH_AT = 4;
 static const size_t CHUNK_HEADER = 8;
+// SDL 1.2's other start: "WAVE" straight after the first four bytes, then the chunks.
+static const size_t BARE_FORM_AT = 4;
+static const size_t BARE_HEADER = 8;
 // How much of a format block SDL reads unchecked: the encoding alone when it does not know it,
 // sixteen bytes for PCM. An ADPCM block it measures itself, and takes an IMA one from 20 bytes
 // on, an MS one from 50 with its seven coefficients.
 static const size_t ENCODING_FIELD = 2;
 static const size_t PCM_BLOCK = 16;
 static const size_t IMA_BLOCK = 20;
+static const size_t MS_COUNT_AT = 20;
 static const size_t MS_COUNT_END = 22;
 static const size_t MS_BLOCK = 50;
 static const unsigned MS_COEFFICIENTS = 7;
+// The format block's fields after the encoding; the samples per block only in ADPCM.
+static const size_t FMT_CHANNELS_AT = 2;
+static const size_t FMT_RATE_AT = 4;
+static const size_t FMT_ALIGN_AT = 12;
+static const size_t FMT_BITS_AT = 14;
+static const size_t FMT_BLOCK_SAMPLES_AT = 18;
+// The sample sizes SDL reads: 8-bit unsigned, 16-bit signed, and 4-bit ADPCM, which it
+// decodes to 16 bits.
+static const unsigned BITS_8 = 8;
+static const unsigned BITS_16 = 16;
+static const unsigned BITS_ADPCM = 4;
+static const unsigned DECODED_SAMPLE_BYTES = 2;
 // SDL's IMA decoder keeps the state of two channels and refuses more.
 static const unsigned IMA_MAX_CHANNELS = 2;
+// SDL keeps the channels in a byte, a sample's bits in the low byte of its format code, and a
+// rate in a signed 32-bit number.
+static const unsigned BYTE_MASK = 0xff;
+static const unsigned long SDL_RATE_MAX = 0x7fffffffUL;
+static const long long SDL_RATE_WRAP = 0x100000000LL;
 
 // Where a walk through the file stands after each part of it.
 enum Walk { WALK_ON, WALK_HAND_OVER, WALK_REFUSE };
 
+static const int BYTE_BITS = 8;
+
 static unsigned read_le16(const unsigned char *p)
 {
-    return static_cast<unsigned>(p[0] | p[1] << 8);
+    return static_cast<unsigned>(p[0] | p[1] << BYTE_BITS);
 }
 
 static unsigned long read_le32(const unsigned char *p)
 {
-    return static_cast<unsigned long>(p[0]) | static_cast<unsigned long>(p[1]) << 8 |
-           static_cast<unsigned long>(p[2]) << 16 | static_cast<unsigned long>(p[3]) << 24;
+    unsigned long value = 0;
+    for (int k = 3; k >= 0; --k)
+        value = value << BYTE_BITS | p[k];
+    return value;
 }
 
-static int tag_is(const unsigned char *p, const char *tag)
+static bool tag_is(const unsigned char *p, const char *tag)
 {
-    return memcmp(p, tag, 4) == 0;
+    return memcmp(p, tag, TAG_SIZE) == 0;
 }
 
 // A chunk's four-letter name as it may be printed: a damaged one can hold any byte.
-static void printable_tag(const unsigned char *p, char out[5])
+static void printable_tag(const unsigned char *p, char out[TAG_SIZE + 1])
 {
-    for (int k = 0; k < 4; ++k)
-        out[k] = p[k] >= 0x20 && p[k] < 0x7f ? static_cast<char>(p[k]) : '?';
-    out[4] = '\0';
+    for (size_t k = 0; k < TAG_SIZE; ++k)
+        out[k] = p[k] >= ' ' && p[k] <= '~' ? static_cast<char>(p[k]) : '?';
+    out[TAG_SIZE] = '\0';
 }
 
 // The mixer picks SDL's WAV loader by the first four bytes, "RIFF" or "WAVE"; anything else SDL
 // 2's mixer tries as music, and SDL 1.2's as another kind of sound: none of it is a WAV file.
 static Walk read_wav_tag(const unsigned char *bytes, size_t size, char *reason, size_t reason_size)
 {
-    if (size >= 4 && (tag_is(bytes, "RIFF") || tag_is(bytes, "WAVE")))
+    if (size >= TAG_SIZE && (tag_is(bytes, "RIFF") || tag_is(bytes, "WAVE")))
         return WALK_ON;
     if (size == 0) {
         snprintf(reason, reason_size, "not a WAV file (the file is empty)");
-    } else if (size < 4) {
+    } else if (size < TAG_SIZE) {
         snprintf(reason, reason_size, "not a WAV file (%lu bytes, too short for a 'RIFF' tag)",
                  static_cast<unsigned long>(size));
     } else {
-        char tag[5];
+        char tag[TAG_SIZE + 1];
         printable_tag(bytes, tag);
         snprintf(reason, reason_size, "not a WAV file (it starts with '%s', not 'RIFF')", tag);
     }
@@ -72,18 +102,18 @@ static Walk read_wav_tag(const unsigned char *bytes, size_t size, char *reason, 
 static Walk read_riff_header(const unsigned char *bytes, size_t size, size_t *pos, char *reason,
                              size_t reason_size)
 {
-    if (size >= 8 && tag_is(bytes + 4, "WAVE")) {
-        *pos = 8;
+    if (size >= BARE_HEADER && tag_is(bytes + BARE_FORM_AT, "WAVE")) {
+        *pos = BARE_HEADER;
         return WALK_ON;
     }
-    if (size < 12) {
-        snprintf(reason, reason_size, "truncated RIFF header (%lu bytes, 12 needed)",
-                 static_cast<unsigned long>(size));
+    if (size < RIFF_HEADER) {
+        snprintf(reason, reason_size, "truncated RIFF header (%lu bytes, %lu needed)",
+                 static_cast<unsigned long>(size), static_cast<unsigned long>(RIFF_HEADER));
         return WALK_REFUSE;
     }
-    if (!tag_is(bytes, "RIFF") || !tag_is(bytes + 8, "WAVE"))
+    if (!tag_is(bytes, "RIFF") || !tag_is(bytes + RIFF_FORM_AT, "WAVE"))
         return WALK_HAND_OVER;
-    *pos = 12;
+    *pos = RIFF_HEADER;
     return WALK_ON;
 }
 
@@ -105,13 +135,13 @@ static Walk next_chunk(const unsigned char *bytes, size_t size, size_t *pos, con
         return WALK_REFUSE;
     }
     chunk->tag = bytes + *pos;
-    chunk->length = read_le32(bytes + *pos + 4);
+    chunk->length = read_le32(bytes + *pos + CHUNK_LENGTH_AT);
     chunk->body = *pos + CHUNK_HEADER;
     size_t left = size - chunk->body;
     if (chunk->length == 0)
         return WALK_HAND_OVER;
     if (chunk->length > left) {
-        char name[5];
+        char name[TAG_SIZE + 1];
         printable_tag(chunk->tag, name);
         snprintf(reason, reason_size, "truncated '%s' chunk (%lu bytes, %lu in the file)", name,
                  chunk->length, static_cast<unsigned long>(left));
@@ -141,18 +171,18 @@ struct Blocks {
 };
 
 // True when SDL's set-up of the encoding takes the block; it refuses the others in its words.
-static int encoding_taken(const unsigned char *block, unsigned long length, unsigned encoding)
+static bool encoding_taken(const unsigned char *block, unsigned long length, unsigned encoding)
 {
     switch (encoding) {
     case WAV_PCM:
-        return 1;
+        return true;
     case WAV_IMA_ADPCM:
         return length >= IMA_BLOCK;
     case WAV_MS_ADPCM:
-        return length >= MS_COUNT_END && read_le16(block + MS_COUNT_END - 2) == MS_COEFFICIENTS &&
+        return length >= MS_COUNT_END && read_le16(block + MS_COUNT_AT) == MS_COEFFICIENTS &&
                length >= MS_BLOCK;
     default:
-        return 0;
+        return false;
     }
 }
 
@@ -170,13 +200,13 @@ static Walk read_format(const unsigned char *block, unsigned long length, WavFor
     format->encoding = read_le16(block);
     if (!encoding_taken(block, length, format->encoding))
         return WALK_HAND_OVER;
-    format->channels = read_le16(block + 2);
-    format->rate = read_le32(block + 4);
-    blocks->align = read_le16(block + 12);
-    format->bits = read_le16(block + 14);
-    blocks->samples = format->encoding == WAV_PCM ? 0 : read_le16(block + 18);
-    int adpcm = format->encoding != WAV_PCM;
-    if (format->bits == 8 || format->bits == 16 || (adpcm && format->bits == 4))
+    format->channels = read_le16(block + FMT_CHANNELS_AT);
+    format->rate = read_le32(block + FMT_RATE_AT);
+    blocks->align = read_le16(block + FMT_ALIGN_AT);
+    format->bits = read_le16(block + FMT_BITS_AT);
+    blocks->samples = format->encoding == WAV_PCM ? 0 : read_le16(block + FMT_BLOCK_SAMPLES_AT);
+    bool adpcm = format->encoding != WAV_PCM;
+    if (format->bits == BITS_8 || format->bits == BITS_16 || (adpcm && format->bits == BITS_ADPCM))
         return WALK_ON;
     return WALK_HAND_OVER;
 }
@@ -217,15 +247,16 @@ static unsigned long long sample_bytes(const WavFormat &format, const Blocks &bl
 {
     unsigned long long length = format.data_length;
     if (format.encoding != WAV_PCM)
-        length = length / blocks.align * blocks.samples * format.channels * 2;
-    unsigned long long frame = (format.bits == 8 ? 1 : 2) * (format.channels & 0xff);
+        length = length / blocks.align * blocks.samples * format.channels * DECODED_SAMPLE_BYTES;
+    unsigned long long frame =
+        (format.bits == BITS_8 ? 1 : DECODED_SAMPLE_BYTES) * (format.channels & BYTE_MASK);
     return length & ~(frame - 1);
 }
 
 // SDL holds a rate as a signed 32-bit number.
 static long sdl_rate(unsigned long rate)
 {
-    return rate > 0x7fffffffUL ? static_cast<long>(rate) - 0x100000000L : static_cast<long>(rate);
+    return rate > SDL_RATE_MAX ? static_cast<long>(rate) - SDL_RATE_WRAP : static_cast<long>(rate);
 }
 
 // What SDL makes of the samples: it keeps the channels in a byte, so 256 are none, and sizes
@@ -233,8 +264,8 @@ static long sdl_rate(unsigned long rate)
 static Walk check_conversion(WavFormat *format, const Blocks &blocks, const WavDevice &device,
                              char *reason, size_t reason_size)
 {
-    unsigned channels = format->channels & 0xff;
-    unsigned sound = format->bits == 8 ? WAV_FORMAT_U8 : WAV_FORMAT_S16LSB;
+    unsigned channels = format->channels & BYTE_MASK;
+    unsigned sound = format->bits == BITS_8 ? WAV_FORMAT_U8 : WAV_FORMAT_S16LSB;
     long rate = sdl_rate(format->rate);
     WavConversion plan = {0, 1};
     if (channels != 0 &&
@@ -276,8 +307,8 @@ static Walk walk_file(const unsigned char *bytes, size_t size, const WavDevice &
     return walk;
 }
 
-int check_wav_header(const unsigned char *bytes, size_t size, const WavDevice &device,
-                     WavReader reader, WavFormat *format, char *reason, size_t reason_size)
+bool check_wav_header(const unsigned char *bytes, size_t size, const WavDevice &device,
+                      WavReader reader, WavFormat *format, char *reason, size_t reason_size)
 {
     memset(format, 0, sizeof *format);
     Walk walk = read_wav_tag(bytes, size, reason, reason_size);
@@ -291,7 +322,19 @@ int check_wav_header(const unsigned char *bytes, size_t size, const WavDevice &d
 }
 
 // SDL's converter, step by step as it plans them: first the sample format, then the channels,
-// then the rate in halvings or doublings.
+// then the rate in halvings or doublings. Each step leaves the samples as long as they were,
+// or twice or three times as long.
+static const long SAME_LENGTH = 1;
+static const long TWICE = 2;
+static const long THRICE = 3;
+// The channels SDL converts between: mono, stereo, four, and surround's six.
+static const unsigned MONO = 1;
+static const unsigned STEREO = 2;
+static const unsigned QUAD = 4;
+static const unsigned SURROUND = 6;
+// SDL takes two rates for one when they agree in their hundreds.
+static const long RATE_GRAIN = 100;
+
 struct Plan {
     int steps;
     long growth;
@@ -303,25 +346,25 @@ static void add_step(Plan *plan, long grows)
     plan->growth *= grows;
 }
 
-static int room_left(const Plan &plan)
+static bool room_left(const Plan &plan)
 {
     return plan.steps <= WAV_CONVERSION_ROOM;
 }
 
 static void plan_format(unsigned from, unsigned to, Plan *plan)
 {
-    unsigned from_bits = from & 0xff, to_bits = to & 0xff;
-    if ((from & WAV_FORMAT_BIG_ENDIAN) != (to & WAV_FORMAT_BIG_ENDIAN) && from_bits == 16 &&
-        to_bits == 16)
-        add_step(plan, 1);
+    unsigned from_bits = from & BYTE_MASK, to_bits = to & BYTE_MASK;
+    if ((from & WAV_FORMAT_BIG_ENDIAN) != (to & WAV_FORMAT_BIG_ENDIAN) && from_bits == BITS_16 &&
+        to_bits == BITS_16)
+        add_step(plan, SAME_LENGTH);
     if ((from & WAV_FORMAT_SIGNED) != (to & WAV_FORMAT_SIGNED))
-        add_step(plan, 1);
+        add_step(plan, SAME_LENGTH);
     if (from_bits != to_bits) {
-        unsigned size = to & (WAV_FORMAT_BIG_ENDIAN | 0xff);
-        if (size == 8)
-            add_step(plan, 1);
-        else if (size == 16 || size == (WAV_FORMAT_BIG_ENDIAN | 16))
-            add_step(plan, 2);
+        unsigned size = to & (WAV_FORMAT_BIG_ENDIAN | BYTE_MASK);
+        if (size == BITS_8)
+            add_step(plan, SAME_LENGTH);
+        else if (size == BITS_16 || size == (WAV_FORMAT_BIG_ENDIAN | BITS_16))
+            add_step(plan, TWICE);
     }
 }
 
@@ -331,60 +374,61 @@ static unsigned plan_channels(unsigned from, unsigned to, Plan *plan)
 {
     if (from == to)
         return from;
-    if (from == 1 && to > 1) {
-        add_step(plan, 2);
-        from = 2;
+    if (from == MONO && to > MONO) {
+        add_step(plan, TWICE);
+        from = STEREO;
     }
-    if (from == 2 && to == 6) {
-        add_step(plan, 3);
-        from = 6;
+    if (from == STEREO && to == SURROUND) {
+        add_step(plan, THRICE);
+        from = SURROUND;
     }
-    if (from == 2 && to == 4) {
-        add_step(plan, 2);
-        from = 4;
+    if (from == STEREO && to == QUAD) {
+        add_step(plan, TWICE);
+        from = QUAD;
     }
     while (from * 2 <= to && room_left(*plan)) {
-        add_step(plan, 2);
+        add_step(plan, TWICE);
         from *= 2;
     }
-    if (from == 6 && to <= 2) {
-        add_step(plan, 1);
-        from = 2;
+    if (from == SURROUND && to <= STEREO) {
+        add_step(plan, SAME_LENGTH);
+        from = STEREO;
     }
-    if (from == 6 && to == 4) {
-        add_step(plan, 1);
-        from = 4;
+    if (from == SURROUND && to == QUAD) {
+        add_step(plan, SAME_LENGTH);
+        from = QUAD;
     }
     while (from % 2 == 0 && from / 2 >= to && room_left(*plan)) {
-        add_step(plan, 1);
+        add_step(plan, SAME_LENGTH);
         from /= 2;
     }
     return from;
 }
 
 // Halves or doubles while the rate stays on the right side of the device's, in SDL's 32-bit
-// arithmetic, where a rate near 2^31 doubles to none. 0 when SDL has no step for the channels.
-static int plan_rate(long from, long to, unsigned channels, Plan *plan)
+// arithmetic, where a rate near 2^31 doubles to none. False when SDL has no step for the
+// channels.
+static bool plan_rate(long from, long to, unsigned channels, Plan *plan)
 {
-    if (from / 100 == to / 100)
-        return 1;
-    if (channels != 1 && channels != 2 && channels != 4 && channels != 6)
-        return 0;
+    if (from / RATE_GRAIN == to / RATE_GRAIN)
+        return true;
+    if (channels != MONO && channels != STEREO && channels != QUAD && channels != SURROUND)
+        return false;
     uint32_t high = static_cast<uint32_t>(from > to ? from : to);
     uint32_t low = static_cast<uint32_t>(from > to ? to : from);
-    long grows = from > to ? 1 : 2;
-    while (static_cast<uint32_t>(low * 2u) / 100 <= high / 100 && room_left(*plan)) {
+    long grows = from > to ? SAME_LENGTH : TWICE;
+    while (static_cast<uint32_t>(low * 2u) / RATE_GRAIN <= high / RATE_GRAIN && room_left(*plan)) {
         add_step(plan, grows);
         low *= 2u;
     }
-    return 1;
+    return true;
 }
 
 WavConversion wav_conversion(unsigned format, unsigned channels, long rate, const WavDevice &device)
 {
     Plan plan = {0, 1};
     plan_format(format, device.format, &plan);
-    unsigned left = plan_channels(channels & 0xff, device.channels & 0xff, &plan);
+    unsigned left = plan_channels(channels & BYTE_MASK, device.channels & BYTE_MASK, &plan);
     if (room_left(plan) && !plan_rate(rate, device.rate, left, &plan))
         return {WAV_CONVERSION_NONE, plan.growth};
     return {plan.steps, plan.growth};

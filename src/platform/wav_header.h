@@ -34,7 +34,7 @@ enum WavReader { WAV_READER_SDL12, WAV_READER_SDL2 };
 
 // What the check learnt of a file.
 struct WavFormat {
-    int complete;       // 1 when SDL 1.2 reads the file through to its samples; the rest is then
+    bool complete;      // when SDL 1.2 reads the file through to its samples; the rest is then
                         // set (never for SDL 2's reader, which the check does not walk for)
     unsigned encoding;  // 1 PCM, 2 MS ADPCM, 0x11 IMA ADPCM
     unsigned channels;  // as the file gives them
@@ -45,12 +45,12 @@ struct WavFormat {
     int steps;          // what SDL's converter plans to the device's format (see wav_conversion)
 };
 
-// Looks at a whole WAV file in memory as reader's loader will: SDL 1.2's walked through. 1 when
-// it may go to the mixer, which then loads it or gives its own reason; *format says how far
-// SDL 1.2 gets. 0 when it is no RIFF WAVE file, or SDL would crash on it or read past what the
+// Looks at a whole WAV file in memory as reader's loader will: SDL 1.2's walked through. True
+// when it may go to the mixer, which then loads it or gives its own reason; *format says how far
+// SDL 1.2 gets. False when it is no RIFF WAVE file, or SDL would crash on it or read past what the
 // file holds, with what is wrong, one line of plain text, in reason.
-int check_wav_header(const unsigned char *bytes, size_t size, const WavDevice &device,
-                     WavReader reader, WavFormat *format, char *reason, size_t reason_size);
+bool check_wav_header(const unsigned char *bytes, size_t size, const WavDevice &device,
+                      WavReader reader, WavFormat *format, char *reason, size_t reason_size);
 
 // SDL 1.2's converter keeps its steps in a list of ten, the last for the closing null.
 constexpr int WAV_CONVERSION_ROOM = 9;

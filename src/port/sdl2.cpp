@@ -15,6 +15,10 @@ static SDL_Window *window;
 // keeps what was drawn straight onto the screen (the banners), for repainting.
 static SDL_Surface *game_surface;
 static bool repaint_due; // the window's surface may not show the whole picture
+// More video drivers than any SDL 2 build has.
+static const int MAX_VIDEO_DRIVERS = 32;
+// Rectangles placed on a larger window's surface, updated a batch at a time.
+static const int PLACED_BATCH = 64;
 
 bool start_sdl()
 {
@@ -28,9 +32,9 @@ bool start_sdl()
     SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
     if (SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0)
         return false;
-    static const char *drivers[32];
+    static const char *drivers[MAX_VIDEO_DRIVERS];
     int count = 0;
-    while (count < SDL_GetNumVideoDrivers() && count < 32) {
+    while (count < SDL_GetNumVideoDrivers() && count < MAX_VIDEO_DRIVERS) {
         drivers[count] = SDL_GetVideoDriver(count);
         ++count;
     }
@@ -125,9 +129,9 @@ void present_rects(SDL_Surface *, int count, SDL_Rect *rects)
         update_rects(rects, count);
         return;
     }
-    static SDL_Rect placed[64];
-    for (int first = 0; first < count; first += 64) {
-        int n = count - first < 64 ? count - first : 64;
+    static SDL_Rect placed[PLACED_BATCH];
+    for (int first = 0; first < count; first += PLACED_BATCH) {
+        int n = count - first < PLACED_BATCH ? count - first : PLACED_BATCH;
         for (int k = 0; k < n; ++k)
             placed[k] = copy_rect(shown, rects[first + k]);
         update_rects(placed, n);
@@ -166,7 +170,8 @@ bool absorb_event(const SDL_Event &event)
 
 bool set_color_key(SDL_Surface *picture, Uint32 key)
 {
-    return SDL_SetColorKey(picture, SDL_TRUE, key) == 0 && SDL_SetSurfaceRLE(picture, 1) == 0;
+    return SDL_SetColorKey(picture, SDL_TRUE, key) == 0 &&
+           SDL_SetSurfaceRLE(picture, SDL_TRUE) == 0;
 }
 
 SDL_Surface *to_display_format(SDL_Surface *picture)
@@ -191,19 +196,22 @@ void set_palette(SDL_Surface *surface, const SDL_Palette *palette)
 
 // SDL2_mixer plays modules through libmodplug, louder than SDL 1.2's MikMod at the same
 // setting and on a curve that bends at half its range. Measured on the game's module (RMS of a
-// whole loop, alike in every band below 2 kHz): modplug sounds as MikMod at v when given r / 2,
-// where r = v * MODPLUG_GAIN / 128 with its part above MIX_MAX_VOLUME scaled by 16 / 11.
+// whole loop, alike in every band below 2 kHz): modplug sounds as MikMod at v when given
+// r / MODPLUG_SHARE, where r = v * MODPLUG_GAIN / MODPLUG_GAIN_SCALE with its part above
+// MIX_MAX_VOLUME scaled by 16 / 11; the gain and the share round to the nearest.
 static const int MODPLUG_GAIN = 166;
+static const int MODPLUG_GAIN_SCALE = 128;
 static const int MODPLUG_UPPER_SLOPE_NUM = 16;
 static const int MODPLUG_UPPER_SLOPE_DEN = 11;
+static const int MODPLUG_SHARE = 2;
 
 int mixer_music_volume(int v)
 {
-    int r = (MODPLUG_GAIN * v + 64) / 128;
+    int r = (MODPLUG_GAIN * v + MODPLUG_GAIN_SCALE / 2) / MODPLUG_GAIN_SCALE;
     if (r > MIX_MAX_VOLUME)
         r = MIX_MAX_VOLUME +
             (r - MIX_MAX_VOLUME) * MODPLUG_UPPER_SLOPE_NUM / MODPLUG_UPPER_SLOPE_DEN;
-    return (r + 1) / 2;
+    return (r + MODPLUG_SHARE / 2) / MODPLUG_SHARE;
 }
 
 void set_music_volume(int v)

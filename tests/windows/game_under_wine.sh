@@ -10,8 +10,9 @@
 # leaving must end with status 0. A held key must act once, with the X server repeating it
 # after 0.1 s, 50 times a second: F2 gives one screenshot, Space leaves the game paused, and
 # Escape in the pause lands on the title, where the game stays. Then closing the window (wine's taskkill, as the close
-# button) must end the game with status 0, and a missing font must end it with status 1 and
-# the native game's message on standard error, and in a message box when it has no console.
+# button) must end the game with status 0, after the title's music, written by SDL's disk audio
+# driver, was heard; and a missing font must end it with status 1 and the native game's message
+# on standard error, and in a message box when it has no console.
 set -eu
 zip=$1
 native=$2
@@ -40,11 +41,13 @@ BALL_MARK="#FFF9E0"
 
 # start_game NAME FOLDER COMMAND...: the game in its folder, its output in NAME.out/.err,
 # waiting for its start-up lines (a minute at most: wine's first start makes its prefix).
+# Its sound goes nowhere, or with audio_driver=disk to the file NAME.raw in its folder.
 start_game() {
     name=$1
     folder=$2
     shift 2
-    (cd "$folder" && SDL_AUDIODRIVER=dummy exec "$@") > "$work/$name.out" 2> "$work/$name.err" &
+    (cd "$folder" && SDL_AUDIODRIVER=${audio_driver:-dummy} SDL_DISKAUDIOFILE=$name.raw \
+        exec "$@") > "$work/$name.out" 2> "$work/$name.err" &
     game_pid=$!
     started=$(date +%s)
     until tr -d '\r' < "$work/$name.out" | grep -q '^Joyerror: $'; do
@@ -179,15 +182,26 @@ rm -f "$game"/*.bmp
 echo "game under wine: held keys act once: one screenshot, the pause, the title"
 
 # The window's close button (taskkill sends the same close request) ends the game, status 0.
+# The title's music plays meanwhile through the Windows build's own mixer and module player.
 rm -f "$game"/*.bmp
 start_xvfb 24 "$work"
 # shellcheck disable=SC2086
-start_game close "$game" $wine ./quillvex.exe
-sleep 1
+audio_driver=disk start_game close "$game" $wine ./quillvex.exe
+sleep 2
 close_windows
 end_game "wine's taskkill"
 [ "$status" = 0 ] || fail "closing the window ended the game with status $status"
 echo "game under wine: closing the window ended the game with status 0"
+# 16-bit stereo at 22050 frames a second, as the game opens its mixer: at least a second's
+# worth, and loud (the root of the mean square) above -40 dBFS; the music sits near -21.
+mv "$game/close.raw" "$work/close.raw" || fail "the disk audio driver wrote no close.raw"
+od -An -v -td2 -w2 "$work/close.raw" | awk '
+    { squares += $1 * $1; n++ }
+    END {
+        rms = n ? int(sqrt(squares / n)) : 0
+        printf "game under wine: the title music: %.2f s of sound, loudness %d\n", n / 44100, rms
+        exit !(n >= 44100 && rms >= 328)
+    }' || fail "the title's music was not heard"
 
 # A fatal error: status 1 and the native game's line on standard error, without the CR.
 rm "$game/font.ttf" "$work/native/font.ttf"
