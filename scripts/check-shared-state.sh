@@ -12,22 +12,26 @@ list=$top/src/base/shared_state.h
 names=$(sed -n 's/^extern [^;(]*(\*\([a-z_]*\)).*/\1/p; s/^extern [^;(]* \**\([a-z_]*\);.*/\1/p' "$list")
 status=0
 
-declared=$(cd "$top/src" && grep -n '^ *extern ' */*.h | grep -v '^base/shared_state.h:' |
-    grep -v 'extern const ' | grep -v 'extern "C"' || true)
+declared=$(cd "$top/src" && grep -n '^ *extern ' -- */*.h | grep -v '^base/shared_state.h:' |
+    grep -v 'extern const ' | grep -v 'extern "C"') || true
 if [ -n "$declared" ]; then
     echo "shared state: declared outside src/base/shared_state.h:" >&2
     echo "$declared" >&2
     status=1
 fi
 
-constants=$(cd "$top/src" && sed -n 's/^extern const [^;]* \**\([A-Za-z_]*\)\(\[\]\)*;.*/\1/p' */*.h)
+constants=$(cd "$top/src" && sed -n 's/^extern const [^;]* \**\([A-Za-z_]*\)\(\[\]\)*;.*/\1/p' -- */*.h)
+# One line of names, each with a space either side.
+# shellcheck disable=SC2086
+known=" $(printf '%s ' $names $constants)"
 for program in "$build/run/quillvex" "$build/tools/quillvex-trace"; do
     [ -f "$program" ] || { echo "shared state: $program is not built" >&2; exit 1; }
-    # Global data the program defines itself; the C library's and the linker's own names carry
-    # an @ or begin with an underscore.
+    # Global data the program defines itself; the C library's, the linker's and the compiler's
+    # own names carry an @ or a dot (DW.ref.__gxx_personality_v0 in a debug build) or begin
+    # with an underscore.
     for symbol in $(nm -C --defined-only "$program" | awk '$2 ~ /^[BDGSV]$/ {print $3}' |
-        grep -v '@' | grep -v '^_' | grep -v '^data_start$'); do
-        case " $(echo $names $constants) " in
+        grep -v '[@.]' | grep -v '^_' | grep -v '^data_start$'); do
+        case "$known" in
             *" $symbol "*) ;;
             *) echo "shared state: $(basename "$program") defines the global $symbol;" \
                 "make it static or list it in src/base/shared_state.h" >&2
