@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include "SDL.h"
+#include "port/backend.h"
 
 const Binding BINDINGS[] = {
     {BIND_KEY, SDLK_UP, CONTROL_UP, "arrow keys"},
@@ -23,6 +24,16 @@ const Binding BINDINGS[] = {
     {BIND_BUTTON, JOY_ACTION, CONTROL_ACTION, "button 12"},
     {BIND_BUTTON, JOY_VOLUME_UP, CONTROL_VOLUME_UP, "button 16"},
     {BIND_BUTTON, JOY_VOLUME_DOWN, CONTROL_VOLUME_DOWN, "button 17"},
+    {BIND_PAD, PAD_DPAD_UP, CONTROL_DPAD, "d-pad"},
+    {BIND_PAD, PAD_DPAD_DOWN, CONTROL_DPAD, "d-pad"},
+    {BIND_PAD, PAD_DPAD_LEFT, CONTROL_DPAD, "d-pad"},
+    {BIND_PAD, PAD_DPAD_RIGHT, CONTROL_DPAD, "d-pad"},
+    {BIND_PAD, PAD_STICK_X, CONTROL_DPAD, "left stick"},
+    {BIND_PAD, PAD_STICK_Y, CONTROL_DPAD, "left stick"},
+    {BIND_PAD, PAD_SOUTH, CONTROL_ACTION, "A"},
+    {BIND_PAD, PAD_START, CONTROL_QUIT, "Start"},
+    {BIND_PAD, PAD_RIGHT_SHOULDER, CONTROL_VOLUME_UP, "right shoulder"},
+    {BIND_PAD, PAD_LEFT_SHOULDER, CONTROL_VOLUME_DOWN, "left shoulder"},
 };
 const int BINDING_COUNT = sizeof BINDINGS / sizeof BINDINGS[0];
 
@@ -38,9 +49,24 @@ void set_joystick_button(HeldInput &held, const SDL_Event &event, bool down)
     held.dpad[DPAD_DY[b] + 1][DPAD_DX[b] + 1] = down;
 }
 
+// Whether a pad points at the cell (dx, dy) with its d-pad or its stick.
+static bool pad_points_at(const PadHeld &p, int dx, int dy)
+{
+    int pad_dx = p.right - p.left, pad_dy = p.down - p.up;
+    bool dpad = (pad_dx != 0 || pad_dy != 0) && pad_dx == dx && pad_dy == dy;
+    bool stick = (p.stick_x != 0 || p.stick_y != 0) && p.stick_x == dx && p.stick_y == dy;
+    return dpad || stick;
+}
+
 static bool button_held(const HeldInput &held, int b)
 {
-    return held.dpad[DPAD_DY[b] + 1][DPAD_DX[b] + 1];
+    int dx = DPAD_DX[b], dy = DPAD_DY[b];
+    if (held.dpad[dy + 1][dx + 1])
+        return true;
+    for (const PadHeld &p : held.pads)
+        if (p.plugged && pad_points_at(p, dx, dy))
+            return true;
+    return false;
 }
 
 // A diagonal counts for one of its directions unless the button of its other direction is
@@ -81,6 +107,11 @@ Control pressed_control(const SDL_Event &event)
 {
     if (event.type == SDL_QUIT)
         return CONTROL_CLOSE;
+    PadEvent pad = pad_event(event);
+    if (pad.input != PAD_NONE)
+        return pad.input != PAD_STICK_X && pad.input != PAD_STICK_Y && pad.value == 1
+                   ? control_of(BIND_PAD, pad.input)
+                   : CONTROL_NONE;
     if (event.type == SDL_KEYDOWN)
         return key_control(event);
     if (event.type == SDL_JOYBUTTONDOWN)
@@ -113,18 +144,91 @@ static void set_flag(HeldDirections &directions, int flag, bool on)
         directions &= ~flag;
 }
 
-// Any joystick button event rewrites all four bits from the d-pad alone, arrow keys or not.
-static void follow_button(HeldInput &held, const SDL_Event &event, bool down)
+// All four bits from the d-pad and the pads alone, arrow keys or not.
+static void take_directions_from_grid(HeldInput &held)
 {
-    set_joystick_button(held, event, down);
     set_flag(held.directions, INPUT_UP, joystick_direction(held, DPAD_UP));
     set_flag(held.directions, INPUT_DOWN, joystick_direction(held, DPAD_DOWN));
     set_flag(held.directions, INPUT_LEFT, joystick_direction(held, DPAD_LEFT));
     set_flag(held.directions, INPUT_RIGHT, joystick_direction(held, DPAD_RIGHT));
 }
 
+static void follow_button(HeldInput &held, const SDL_Event &event, bool down)
+{
+    set_joystick_button(held, event, down);
+    take_directions_from_grid(held);
+}
+
+// The pad's place in held, taking a free one for a pad not seen before; null when all are
+// taken.
+static PadHeld *pad_slot(HeldInput &held, int pad)
+{
+    for (PadHeld &p : held.pads)
+        if (p.plugged && p.pad == pad)
+            return &p;
+    for (PadHeld &p : held.pads)
+        if (!p.plugged) {
+            p = {true, pad, false, false, false, false, 0, 0};
+            return &p;
+        }
+    return nullptr;
+}
+
+static int stick_cell(int value)
+{
+    if (value < -STICK_DEAD_ZONE)
+        return -1;
+    return value > STICK_DEAD_ZONE ? 1 : 0;
+}
+
+// A pad's d-pad, its stick or its going rewrites the four bits; its other buttons leave them.
+static void follow_pad(HeldInput &held, const PadEvent &e)
+{
+    PadHeld *p = pad_slot(held, e.pad);
+    if (!p)
+        return;
+    PadHeld before = *p;
+    bool down = e.value != 0;
+    switch (e.input) {
+    case PAD_DPAD_UP:
+        p->up = down;
+        break;
+    case PAD_DPAD_DOWN:
+        p->down = down;
+        break;
+    case PAD_DPAD_LEFT:
+        p->left = down;
+        break;
+    case PAD_DPAD_RIGHT:
+        p->right = down;
+        break;
+    case PAD_STICK_X:
+        p->stick_x = stick_cell(e.value);
+        break;
+    case PAD_STICK_Y:
+        p->stick_y = stick_cell(e.value);
+        break;
+    case PAD_REMOVED:
+        p->plugged = false;
+        break;
+    default:
+        return;
+    }
+    // A stick wavering within its dead zone is no event of the d-pad's.
+    if (p->plugged == before.plugged && p->up == before.up && p->down == before.down &&
+        p->left == before.left && p->right == before.right && p->stick_x == before.stick_x &&
+        p->stick_y == before.stick_y)
+        return;
+    take_directions_from_grid(held);
+}
+
 HeldDirections follow_held_directions(HeldInput &held, const SDL_Event &event)
 {
+    PadEvent pad = pad_event(event);
+    if (pad.input != PAD_NONE) {
+        follow_pad(held, pad);
+        return held.directions;
+    }
     switch (event.type) {
     case SDL_JOYBUTTONDOWN:
         follow_button(held, event, true);

@@ -41,11 +41,11 @@ enum Control {
     CONTROL_CLOSE,      // the quit event (the window closed, a quit signal): bound to nothing
 };
 
-enum BindingKind { BIND_KEY, BIND_BUTTON };
+enum BindingKind { BIND_KEY, BIND_BUTTON, BIND_PAD };
 
 struct Binding {
     BindingKind kind;
-    int code; // an SDLKey, or a joystick button number
+    int code; // an SDLKey, a joystick button number, or a pad's PadInput (port/backend.h)
     Control control;
     const char *label; // as the controls tables of the documents name the key or button
 };
@@ -57,21 +57,37 @@ extern const int BINDING_COUNT;
 // The selector joystick_direction takes: one of the four directions the d-pad folds into.
 enum DpadDirection { DPAD_UP = 1, DPAD_DOWN = 2, DPAD_LEFT = 3, DPAD_RIGHT = 4 };
 
+// Pads played at once; a further one is not read until one of these is pulled out.
+constexpr int MAX_PADS = 4;
+// How far the stick goes before it asks for a direction, of 32767.
+constexpr int STICK_DEAD_ZONE = 8000;
+
+// What one pad holds: its d-pad's buttons and where its stick points, each -1, 0 or 1.
+struct PadHeld {
+    bool plugged;
+    int pad; // as the port names it
+    bool up, down, left, right;
+    int stick_x, stick_y;
+};
+
 // What the keys and buttons held down come to. The game owns one (Game::held) and passes it
 // to the calls below; nothing here keeps state of its own.
 struct HeldInput {
     HeldDirections directions; // InputFlag bits
     // The d-pad buttons held, indexed [dy + 1][dx + 1]; the centre is never set.
     bool dpad[3][3];
+    // Each pad points at one cell of the same grid with its d-pad, and at one with its stick.
+    PadHeld pads[MAX_PADS];
 };
 
 // The control bound to a key or button press, CONTROL_CLOSE for the quit event, CONTROL_NONE
 // for anything else.
 Control pressed_control(const SDL_Event &event);
-// The rule of play: arrows set and clear their own bits, every joystick button event rewrites
-// all four from the d-pad. Returns the directions held after the event.
+// The rule of play: arrows set and clear their own bits, every joystick button event and every
+// change of where a pad points rewrites all four from the d-pad and the pads. Returns the
+// directions held after the event.
 HeldDirections follow_held_directions(HeldInput &held, const SDL_Event &event);
 // Stores the button's state for d-pad buttons 0 to 7; ignores every other button.
 void set_joystick_button(HeldInput &held, const SDL_Event &event, bool down);
-// True when that direction counts as held on the d-pad.
+// True when that direction counts as held on the d-pad, the cells the pads point at held too.
 bool joystick_direction(const HeldInput &held, DpadDirection which);

@@ -26,10 +26,39 @@ void present_rects(SDL_Surface *display, int count, SDL_Rect *rects);
 // Shows the whole display: SDL_UpdateRect of 0, 0, 0, 0.
 void present_all(SDL_Surface *display);
 // True for an event that only the backend wants, which the game must not see: on SDL 2 a held
-// key's repeated key-downs (SDL 1.2 sends one per press) and the window's own events, after
-// repainting the window where it needs it; on SDL 1.2 the request to redraw the screen, which
-// only a driver that cannot repaint by itself sends.
+// key's repeated key-downs (SDL 1.2 sends one per press), the window's own events, after
+// repainting the window where it needs it, a pad plugged in, which it opens, and the raw
+// joystick events of a pad, which the game reads as a pad (pad_event); on SDL 1.2 the request to
+// redraw the screen, which only a driver that cannot repaint by itself sends.
 bool absorb_event(const SDL_Event &event);
+// What a game pad did. SDL 2 knows the layout of most pads (its game controller API), named
+// here by place: the south face button, Start, the shoulders, the d-pad, the left stick.
+enum PadInput {
+    PAD_NONE = 0, // not a pad's event
+    PAD_SOUTH,
+    PAD_START,
+    PAD_LEFT_SHOULDER,
+    PAD_RIGHT_SHOULDER,
+    PAD_DPAD_UP,
+    PAD_DPAD_DOWN,
+    PAD_DPAD_LEFT,
+    PAD_DPAD_RIGHT,
+    PAD_STICK_X, // value: the axis, -32768 (left) to 32767
+    PAD_STICK_Y, // value: the axis, -32768 (up) to 32767
+    PAD_OTHER,   // a button or axis the game has no use for
+    PAD_REMOVED, // the pad was pulled out: whatever it held is let go
+};
+
+struct PadEvent {
+    PadInput input;
+    int pad;   // which pad, as long as it stays plugged in
+    int value; // a button's 1 (down) or 0 (up); an axis's position
+};
+
+// The pad event that event is, PAD_NONE for any other. Always PAD_NONE on SDL 1.2, whose
+// handheld's buttons arrive as joystick 0's.
+PadEvent pad_event(const SDL_Event &event);
+
 // Makes pixel value key transparent and the picture run-length encoded, as SDL 1.2's
 // SDL_SRCCOLORKEY | SDL_RLEACCEL do. False with SDL's error set.
 bool set_color_key(SDL_Surface *picture, Uint32 key);

@@ -116,3 +116,8 @@ bool queue_event(SDL_Event *event)
 void offer_file(const char *)
 {
 }
+
+PadEvent pad_event(const SDL_Event &)
+{
+    return {PAD_NONE, 0, 0};
+}

@@ -1,6 +1,9 @@
 // SDL 2: the same game, presented through the window's own surface with no GPU involved.
 #include "port/backend.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "SDL_mixer.h"
 #include "port/video_driver.h"
 #include "system/system.h"
@@ -20,6 +23,55 @@ static const int MAX_VIDEO_DRIVERS = 32;
 // Rectangles placed on a larger window's surface, updated a batch at a time.
 static const int PLACED_BATCH = 64;
 
+// Mappings a player brings, beside the game, in the form of SDL's own list.
+static const char PAD_MAPPINGS_FILE[] = "gamecontrollerdb.txt";
+// A mapping line is shorter than this; a longer one is damaged.
+static const int MAPPING_LINE_MAX = 1024;
+
+// True for a line of the file that names no platform or this one: the file holds every
+// platform's mappings, as SDL_GameControllerAddMappingsFromFile takes them.
+static bool for_this_platform(const char *line)
+{
+    const char *platform = strstr(line, "platform:");
+    if (!platform)
+        return true;
+    const char *name = SDL_GetPlatform();
+    size_t length = strlen(name);
+    return strncmp(platform + strlen("platform:"), name, length) == 0 &&
+           (platform[strlen("platform:") + length] == ',' ||
+            platform[strlen("platform:") + length] == '\0');
+}
+
+// Adds the file's mappings one line at a time (SDL's own reader passes over a damaged line in
+// silence); the first damaged line is named on standard error and the rest still count.
+static void add_pad_mappings(const char *path)
+{
+    FILE *file = fopen(path, "r");
+    if (!file)
+        return;
+    char line[MAPPING_LINE_MAX];
+    int number = 0;
+    bool told = false;
+    while (fgets(line, sizeof line, file)) {
+        ++number;
+        size_t length = strlen(line);
+        bool whole = length > 0 && (line[length - 1] == '\n' || feof(file));
+        line[strcspn(line, "\r\n")] = '\0';
+        if (whole && (line[0] == '\0' || line[0] == '#' || !for_this_platform(line)))
+            continue;
+        if (whole && SDL_GameControllerAddMapping(line) >= 0)
+            continue;
+        if (!told)
+            fprintf(stderr, "%s:%d: not a mapping the game can use: %s\n", path, number,
+                    whole ? SDL_GetError() : "the line is too long");
+        told = true;
+        // The rest of a line too long to read at once.
+        while (!whole && fgets(line, sizeof line, file))
+            whole = strchr(line, '\n') != nullptr;
+    }
+    fclose(file);
+}
+
 bool start_sdl()
 {
     // The game takes SIGINT and SIGTERM itself (platform/events.h); SDL 2 has no crash handler.
@@ -30,8 +82,10 @@ bool start_sdl()
     // SDL 2 would end a drain of the queue at a marker of its own, leaving events queued after
     // the last pump for the next drain; SDL 1.2 drains until the queue is empty.
     SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
-    if (SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0)
+    if (SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
         return false;
+    // SDL has read SDL_GAMECONTROLLERCONFIG; the players' own file adds to its built-in list.
+    add_pad_mappings(PAD_MAPPINGS_FILE);
     static const char *drivers[MAX_VIDEO_DRIVERS];
     int count = 0;
     while (count < SDL_GetNumVideoDrivers() && count < MAX_VIDEO_DRIVERS) {
@@ -147,12 +201,37 @@ void present_all(SDL_Surface *)
 
 // SDL 2 repeats a held key as more key-downs; SDL 1.2 sends one per press, key repeat being off.
 // A window shown again, uncovered or resized needs its whole picture painted again.
+// A pad is opened when it comes (at start-up too: SDL reports the pads present as added) and
+// closed when it goes; the game hears of that through pad_event.
+static bool absorb_pad_event(const SDL_Event &event)
+{
+    switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        SDL_GameControllerOpen(event.cdevice.which);
+        return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        SDL_GameControllerClose(SDL_GameControllerFromInstanceID(event.cdevice.which));
+        return false;
+    case SDL_CONTROLLERDEVICEREMAPPED:
+        return true;
+    case SDL_JOYAXISMOTION:
+    case SDL_JOYBALLMOTION:
+    case SDL_JOYHATMOTION:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        // A pad's raw numbers are not the handheld's: it is read as a pad only.
+        return SDL_GameControllerFromInstanceID(event.jbutton.which) != nullptr;
+    default:
+        return false;
+    }
+}
+
 bool absorb_event(const SDL_Event &event)
 {
     if (event.type == SDL_KEYDOWN)
         return event.key.repeat != 0;
     if (event.type != SDL_WINDOWEVENT)
-        return false;
+        return absorb_pad_event(event);
     switch (event.window.event) {
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
@@ -235,3 +314,55 @@ void offer_file(const char *)
 {
 }
 #endif
+
+static PadInput pad_button(Uint8 button)
+{
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return PAD_SOUTH;
+    case SDL_CONTROLLER_BUTTON_START:
+        return PAD_START;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return PAD_LEFT_SHOULDER;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return PAD_RIGHT_SHOULDER;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return PAD_DPAD_UP;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return PAD_DPAD_DOWN;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return PAD_DPAD_LEFT;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return PAD_DPAD_RIGHT;
+    default:
+        return PAD_OTHER;
+    }
+}
+
+static PadInput pad_axis(Uint8 axis)
+{
+    switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+        return PAD_STICK_X;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+        return PAD_STICK_Y;
+    default:
+        return PAD_OTHER;
+    }
+}
+
+PadEvent pad_event(const SDL_Event &event)
+{
+    switch (event.type) {
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        return {pad_button(event.cbutton.button), static_cast<int>(event.cbutton.which),
+                event.type == SDL_CONTROLLERBUTTONDOWN};
+    case SDL_CONTROLLERAXISMOTION:
+        return {pad_axis(event.caxis.axis), static_cast<int>(event.caxis.which), event.caxis.value};
+    case SDL_CONTROLLERDEVICEREMOVED:
+        return {PAD_REMOVED, static_cast<int>(event.cdevice.which), 0};
+    default:
+        return {PAD_NONE, 0, 0};
+    }
+}
