@@ -49,11 +49,12 @@ void set_joystick_button(HeldInput &held, const SDL_Event &event, bool down)
     held.dpad[DPAD_DY[b] + 1][DPAD_DX[b] + 1] = down;
 }
 
-// Whether a pad points at the cell (dx, dy) with its d-pad or its stick.
+// Whether a pad holds the cell (dx, dy): its d-pad's four buttons are the handheld's four
+// sides (two held at once are two sides, as two arrows are), its stick points at one cell.
 static bool pad_points_at(const PadHeld &p, int dx, int dy)
 {
-    int pad_dx = p.right - p.left, pad_dy = p.down - p.up;
-    bool dpad = (pad_dx != 0 || pad_dy != 0) && pad_dx == dx && pad_dy == dy;
+    bool dpad = (dx == 0 && dy == -1 && p.up) || (dx == 0 && dy == 1 && p.down) ||
+                (dx == -1 && dy == 0 && p.left) || (dx == 1 && dy == 0 && p.right);
     bool stick = (p.stick_x != 0 || p.stick_y != 0) && p.stick_x == dx && p.stick_y == dy;
     return dpad || stick;
 }

@@ -62,7 +62,7 @@ constexpr int MAX_PADS = 4;
 // How far the stick goes before it asks for a direction, of 32767.
 constexpr int STICK_DEAD_ZONE = 8000;
 
-// What one pad holds: its d-pad's buttons and where its stick points, each -1, 0 or 1.
+// What one pad holds: its d-pad's buttons and where its stick points, -1, 0 or 1 on each axis.
 struct PadHeld {
     bool plugged;
     int pad; // as the port names it
@@ -76,7 +76,7 @@ struct HeldInput {
     HeldDirections directions; // InputFlag bits
     // The d-pad buttons held, indexed [dy + 1][dx + 1]; the centre is never set.
     bool dpad[3][3];
-    // Each pad points at one cell of the same grid with its d-pad, and at one with its stick.
+    // The pads hold cells of the same grid: the sides with their d-pads, one with each stick.
     PadHeld pads[MAX_PADS];
 };
 
