@@ -217,6 +217,38 @@ TEST_F(InputTest, VolumeButtonsWorkDuringPlay)
     EXPECT_EQ(Mix_VolumeMusic(-1), mixer_music_volume(30));
 }
 
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+// SDL 2's pads, through its virtual joystick: one plugged in during an attempt is opened by the
+// drain that hears of it, steers, pauses, and lets go of its direction when pulled out.
+TEST_F(InputTest, APadPluggedInMidAttemptSteersPausesAndLetsGo)
+{
+    // The dummy driver's window never has the focus, without which SDL drops a pad's input.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Quillvex test pad";
+    int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device);
+    EXPECT_EQ(read_input(game).request, PLAY_ON);
+    SDL_Joystick *pad = SDL_JoystickFromInstanceID(id);
+    ASSERT_NE(pad, nullptr) << "not opened by the drain that heard of it";
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
+    PlayInput steered = read_input(game);
+    EXPECT_EQ(steered.request, PLAY_ON);
+    EXPECT_EQ(steered.held, INPUT_RIGHT);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    EXPECT_EQ(read_input(game).request, PLAY_PAUSE);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+    EXPECT_EQ(read_input(game).held, 0);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
+}
+#endif
+
 TEST_F(InputTest, AQuitInTheSameDrainCancelsThePauseInEitherOrder)
 {
     const std::vector<SDL_Event> drains[] = {
