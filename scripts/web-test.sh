@@ -2,7 +2,7 @@
 # The browser port's stage of the test command: builds the page (scripts/web-build.sh), replays
 # every golden trace with the simulation built for node, compares the frames of a scripted
 # game in the page with the desktop's SDL 2 build's, and plays the page in Debian's Chromium
-# with real key presses (tests/web/browser/check.js):
+# with real key presses and a stand-in pad (tests/web/browser/check.js):
 #   scripts/web-test.sh [SDL2_BUILD]      (default build-sdl2, built first if needed)
 # SDL2_BUILD is a native build on the SDL 2 backend: it lends the maze checker and the assets,
 # and draws the desktop's frames. The page's screenshot goes to build-wasm/checks/page.png.

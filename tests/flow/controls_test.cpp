@@ -1,7 +1,8 @@
 // Every list of the controls outside the code against the game's one binding table: the
-// tables of the README, of the manual page and of the Windows zip's README.txt list every key
-// and button the game binds in the row of what it does, and nothing unbound; the browser page
-// keeps exactly the bound keys from the browser.
+// tables of the README, of the manual page and of the Windows zip's README.txt, and the page's
+// list of a pad's controls, list every key, button and pad button the game binds in the row of
+// what it does, and nothing unbound; the browser page keeps exactly the bound keys from the
+// browser.
 #include <cctype>
 #include <fstream>
 #include <regex>
@@ -17,8 +18,21 @@
 namespace {
 
 struct Row {
-    std::string action, keyboard, handheld;
+    std::string action, keyboard, handheld, pad;
 };
+
+// The column of a row that names the keys, the handheld's buttons or a pad's.
+const std::string &column(const Row &row, BindingKind kind)
+{
+    switch (kind) {
+    case BIND_KEY:
+        return row.keyboard;
+    case BIND_BUTTON:
+        return row.handheld;
+    default:
+        return row.pad;
+    }
+}
 
 std::vector<std::string> cells_of(const std::string &line, char separator)
 {
@@ -30,7 +44,7 @@ std::vector<std::string> cells_of(const std::string &line, char separator)
     return cells;
 }
 
-// The Markdown table under "## Controls": rows of "| action | keyboard | GP2X |".
+// The Markdown table under "## Controls": rows of "| action | keyboard | GP2X | pad |".
 std::vector<Row> readme_table(std::istream &in)
 {
     std::string line;
@@ -45,7 +59,7 @@ std::vector<Row> readme_table(std::istream &in)
             continue;
         std::vector<std::string> cells = cells_of(line.substr(1), '|');
         if (cells.size() >= 3)
-            rows.push_back({cells[0], cells[1], cells[2]});
+            rows.push_back({cells[0], cells[1], cells[2], cells.size() >= 4 ? cells[3] : ""});
     }
     return rows;
 }
@@ -69,36 +83,70 @@ std::vector<Row> manual_table(std::istream &in)
                 line.replace(at, 2, "-");
             std::vector<std::string> cells = cells_of(line, '|');
             if (cells.size() >= 3)
-                rows.push_back({cells[0], cells[1], cells[2]});
+                rows.push_back({cells[0], cells[1], cells[2], cells.size() >= 4 ? cells[3] : ""});
         }
     }
     return rows;
 }
 
-// The lines under "Controls" and its "-" rule up to the first that does not start with two
-// spaces: "  keys   what they do", the keys first, two spaces or more between.
+// The lists under "Controls" (the keys) and under "Game pads" (a pad's buttons), each below
+// its "-" rule up to the first line that does not start with two spaces: "  keys   what they
+// do", the keys or buttons first, two spaces or more between.
 std::vector<Row> text_table(std::istream &in)
 {
     std::string line, previous;
     std::vector<Row> rows;
-    bool body = false;
+    std::string Row::*names = nullptr; // the column the list in hand fills
     while (std::getline(in, line)) {
-        if (previous == "Controls" && line.find_first_not_of('-') == std::string::npos)
-            body = true;
-        else if (body && !line.empty() && line.rfind("  ", 0) != 0)
-            break;
-        else if (body && !line.empty()) {
+        bool rule = !line.empty() && line.find_first_not_of('-') == std::string::npos;
+        if (rule && previous == "Controls")
+            names = &Row::keyboard;
+        else if (rule && previous == "Game pads")
+            names = &Row::pad;
+        else if (names && !line.empty() && line.rfind("  ", 0) != 0)
+            names = nullptr;
+        else if (names && !line.empty()) {
             size_t keys = line.find_first_not_of(' ');
             size_t gap = line.find("  ", keys);
             if (gap == std::string::npos)
                 continue;
-            std::string keyboard = line.substr(keys, gap - keys);
+            std::string named = line.substr(keys, gap - keys);
             // A line's first word is capitalised: "Arrow keys" is the README's "arrow keys".
-            if (keyboard.rfind("Arrow keys", 0) == 0)
-                keyboard[0] = 'a';
-            rows.push_back({line.substr(line.find_first_not_of(' ', gap)), keyboard, ""});
+            if (named.rfind("Arrow keys", 0) == 0)
+                named[0] = 'a';
+            Row row;
+            row.action = line.substr(line.find_first_not_of(' ', gap));
+            row.*names = named;
+            rows.push_back(row);
         }
         previous = line;
+    }
+    return rows;
+}
+
+// The page's list of a pad's controls, <dl id="pad-controls">: each <dt> names the buttons,
+// its <dd> what they do; the tags are left out.
+std::vector<Row> page_pad_list(std::istream &in)
+{
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::string page = whole.str();
+    size_t start = page.find("<dl id=\"pad-controls\">");
+    size_t end = page.find("</dl>", start);
+    std::vector<Row> rows;
+    if (start == std::string::npos || end == std::string::npos)
+        return rows;
+    std::string list = page.substr(start, end - start);
+    const std::regex entry("<dt>([\\s\\S]*?)</dt>\\s*<dd>([\\s\\S]*?)</dd>"), tag("<[^>]*>"),
+        blanks("\\s+");
+    auto text = [&](const std::string &html) {
+        return std::regex_replace(std::regex_replace(html, tag, " "), blanks, " ");
+    };
+    for (std::sregex_iterator m(list.begin(), list.end(), entry), stop; m != stop; ++m) {
+        Row row;
+        row.action = text((*m)[2]);
+        row.pad = text((*m)[1]);
+        rows.push_back(row);
     }
     return rows;
 }
@@ -107,14 +155,29 @@ struct Document {
     const char *name; // for the test's name
     const char *path;
     std::vector<Row> (*table)(std::istream &in);
-    bool keys_only; // a document for a machine without the handheld's buttons
+    // The columns it has: a document for a machine without the handheld's buttons has none
+    // for them; the page's pad list is one of its own, its keys drawn as pictures of them.
+    bool keys, buttons, pads;
 };
 
 const Document DOCUMENTS[] = {
-    {"Readme", QUILLVEX_README, readme_table, false},
-    {"Manual", QUILLVEX_MANUAL, manual_table, false},
-    {"WindowsReadme", QUILLVEX_WINDOWS_README, text_table, true},
+    {"Readme", QUILLVEX_README, readme_table, true, true, true},
+    {"Manual", QUILLVEX_MANUAL, manual_table, true, true, true},
+    {"WindowsReadme", QUILLVEX_WINDOWS_README, text_table, true, false, true},
+    {"PagePadList", QUILLVEX_PAGE, page_pad_list, false, false, true},
 };
+
+bool has_column(const Document &document, BindingKind kind)
+{
+    switch (kind) {
+    case BIND_KEY:
+        return document.keys;
+    case BIND_BUTTON:
+        return document.buttons;
+    default:
+        return document.pads;
+    }
+}
 
 // How a test's name shows its document.
 void PrintTo(const Document &document, std::ostream *os)
@@ -176,13 +239,13 @@ TEST_P(Controls, EveryBindingIsInTheRowOfWhatItDoes)
     ASSERT_GE(rows.size(), 5u) << "no controls table found in " << GetParam().path;
     for (int k = 0; k < BINDING_COUNT; ++k) {
         const Binding &b = BINDINGS[k];
-        if (GetParam().keys_only && b.kind != BIND_KEY)
+        if (!has_column(GetParam(), b.kind))
             continue;
         SCOPED_TRACE(b.label);
         bool found = false;
         for (const Row &row : rows)
             if (names(row.action, row_naming(b.control)))
-                found = found || names(b.kind == BIND_KEY ? row.keyboard : row.handheld, b.label);
+                found = found || names(column(row, b.kind), b.label);
         EXPECT_TRUE(found) << "the row for '" << row_naming(b.control) << "' in " << GetParam().path
                            << " does not name it";
     }
@@ -198,7 +261,11 @@ TEST_P(Controls, NameNoKeyOrButtonTheGameDoesNotBind)
     };
     const std::regex button("button [0-9]+");
     const std::regex key("arrow keys|\\b[A-Z][a-z]+\\b|\\bF[0-9]+\\b");
+    // A pad's buttons by place or by their letters and names: "left stick", "B", "Back".
+    const std::regex pad_button("d-pad|\\b(left|right) [a-z]+|\\b[A-Z][A-Za-z]*\\b");
     for (const Row &row : controls_table(GetParam())) {
+        for (std::sregex_iterator m(row.pad.begin(), row.pad.end(), pad_button), end; m != end; ++m)
+            EXPECT_TRUE(bound(BIND_PAD, m->str())) << m->str() << " in: " << row.action;
         for (std::sregex_iterator m(row.handheld.begin(), row.handheld.end(), button), end;
              m != end; ++m)
             EXPECT_TRUE(bound(BIND_BUTTON, m->str())) << m->str() << " in: " << row.action;

@@ -1,5 +1,5 @@
-// Plays the game's page in Debian's Chromium, headless, with real key presses, and checks what
-// a player would see and hear:
+// Plays the game's page in Debian's Chromium, headless, with real key presses and a stand-in
+// game pad, and checks what a player would see and hear:
 //   node check.js PAGE_URL OUT_DIR
 // It prints one line a check and exits with status 1 if any fails. OUT_DIR gets the page's
 // screenshot (page.png) and the BMP that F2 downloaded.
@@ -82,6 +82,41 @@ function instrument(clock, centre, message, pause, seed) {
     requestAnimationFrame(frame);
 }
 
+// Installed in the page before its own scripts: a pad of the browser's standard layout
+// (buttons[0] the south face button, [9] Start, [12] to [15] the d-pad up, down, left, right;
+// axes[0] and [1] the left stick) behind navigator.getGamepads(), where SDL reads it at each
+// frame. Like a browser, the page sees no pad until window.__pad.connect() announces it with
+// 'gamepadconnected'; each change stamps the pad anew, as SDL skips a pad whose stamp stays.
+function standInPad() {
+    const button = (down) => ({pressed: down, touched: down, value: down ? 1 : 0});
+    const pad = {
+        id: 'Stand-in pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+        timestamp: 0, axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, () => button(false)),
+    };
+    let plugged = false;
+    Object.defineProperty(Navigator.prototype, 'getGamepads', {
+        configurable: true, value: () => [plugged ? pad : null, null, null, null],
+    });
+    const changed = () => { pad.timestamp = performance.now(); };
+    window.__pad = {
+        connect() {
+            plugged = true;
+            changed();
+            const e = new Event('gamepadconnected');
+            e.gamepad = pad;
+            window.dispatchEvent(e);
+        },
+        press(k, down) { pad.buttons[k] = button(down); changed(); },
+        tilt(axis, value) { pad.axes[axis] = value; changed(); },
+    };
+}
+const PAD_SOUTH = 0;
+const PAD_START = 9;
+const PAD_DOWN = 13;
+const PAD_RIGHT = 15;
+const STICK_X = 0;
+const STICK_Y = 1;
+
 // Where the ball's picture is on the field: the first place every opaque pixel of ball.png
 // matches, or null.
 async function findBall(page) {
@@ -128,11 +163,42 @@ async function waitUntil(page, what, test, ms) {
     }
 }
 
+// Holds the page's sound as a browser with a display does until the first key or click, and
+// returns the sound's state.
+const holdSound = (page) => page.evaluate(async () => {
+    await Module.SDL2.audioContext.suspend();
+    return Module.SDL2.audioContext.state;
+});
+// The samples SDL hands the browser, counted from now on, and how loud they were.
+const countSound = (page) => page.evaluate(() => {
+    const node = Module.SDL2.audio.scriptProcessorNode;
+    const own = node.onaudioprocess;
+    window.__sound = {buffers: 0, peak: 0};
+    node.onaudioprocess = (e) => {
+        own(e);
+        window.__sound.buffers++;
+        for (let c = 0; c < e.outputBuffer.numberOfChannels; c++)
+            for (const v of e.outputBuffer.getChannelData(c))
+                window.__sound.peak = Math.max(window.__sound.peak, Math.abs(v));
+    };
+});
+const soundNow = (page) => page.evaluate(() => ({state: Module.SDL2.audioContext.state, ...window.__sound}));
+const soundRuns = (before, sound) =>
+    before === 'suspended' && sound.state === 'running' && sound.buffers > 10 && sound.peak > 0.01;
+// Waits for the page's next n animation frames.
+const animationFrames = (page, n) => page.evaluate((count) => new Promise((resolve) => {
+    const frame = () => (--count > 0 ? requestAnimationFrame(frame) : resolve());
+    requestAnimationFrame(frame);
+}), n);
+const ballsApart = (a, b) => (a && b ? Math.abs(a.x - b.x) + Math.abs(a.y - b.y) : 0);
+
 const clockChanges = (page) => page.evaluate(() => window.__checks.clockChanges.map((c) => c.t));
 const now = (page) => page.evaluate(() => performance.now());
 
-async function startLevel(page, key) {
-    await page.keyboard.press(key);
+// press: a key's name, or a function that presses something else.
+async function startLevel(page, press) {
+    if (typeof press === 'function') await press();
+    else await page.keyboard.press(press);
     await waitUntil(page, 'the level', (s) => s.red === 0 && s.blue === 0, 2000);
     const leftText = await page.evaluate((r) => {
         const d = window.__checks.pixels(r.x, r.y, r.w, r.h);
@@ -260,6 +326,83 @@ async function checkDamaged(browser, c) {
         (uncaught.length ? `; uncaught: ${uncaught.join(' | ')}` : ''));
 }
 
+// A pad plays as the keys do, in loads of its own with the stand-in pad: its south button
+// starts level 1 from the title and starts the sound, its d-pad and its left stick steer the
+// ball as the arrows do (against idleBall, where the ball is after 3 s with nothing held), the
+// south button pauses and resumes, Start quits the level to the title and on the title ends
+// the game.
+async function checkPad(page, idleBall) {
+    await page.evaluateOnNewDocument(standInPad);
+    // SDL reads the pad once a frame, so a release is held for a few frames before the next
+    // press, as it would be: within one frame SDL would see neither.
+    const padPress = async (k, ms) => {
+        await page.evaluate((b) => window.__pad.press(b, true), k);
+        await sleep(ms);
+        await page.evaluate((b) => window.__pad.press(b, false), k);
+        await animationFrames(page, 3);
+    };
+    const padTilt = async (axis, ms) => {
+        await page.evaluate((a) => window.__pad.tilt(a, 1), axis);
+        await sleep(ms);
+        await page.evaluate((a) => window.__pad.tilt(a, 0), axis);
+        await animationFrames(page, 3);
+    };
+    const south = () => padPress(PAD_SOUTH, 100);
+    const nothing = async () => {};
+    // Down, then right, as the arrow keys steer; the ball's place 3 s after the start. SDL
+    // 2.26's joystick in a browser gives an axis no starting value when it opens the pad, and
+    // SDL takes the first value it then hears for the axis's centre: the first push of each
+    // axis is lost, so the stick is pushed once each way on the title, where it does nothing.
+    const steer = [
+        {what: 'the d-pad', settle: nothing,
+            move: async () => { await padPress(PAD_DOWN, 400); await padPress(PAD_RIGHT, 400); }},
+        {what: 'the left stick', settle: async () => { await padTilt(STICK_Y, 100); await padTilt(STICK_X, 100); },
+            move: async () => { await padTilt(STICK_Y, 400); await padTilt(STICK_X, 400); }},
+    ];
+    for (const [k, way] of steer.entries()) {
+        await page.goto(pageUrl);
+        await waitUntil(page, 'the title', (s) => s.red > 200, 10000);
+        const soundBefore = await holdSound(page);
+        await countSound(page);
+        // The game opens the pad at its next frame, taking what it holds then as its starting
+        // state: the press comes a few frames later, as a player's would.
+        await page.evaluate(() => window.__pad.connect());
+        await animationFrames(page, 5);
+        await way.settle();
+        const leftText = await startLevel(page, south);
+        const started = await now(page);
+        if (k === 0)
+            report(leftText > 30, 'the pad\'s A starts level 1',
+                `the banner went, the left panel shows its text (${leftText} text pixels)`);
+        await way.move();
+        if (k === 0) {
+            await sleep(started + 1500 - (await now(page)));
+            const sound = await soundNow(page);
+            report(soundRuns(soundBefore, sound), 'sound runs after the pad\'s first press and is not silent',
+                `audio ${soundBefore} before the press, ${sound.state} after; ${sound.buffers} buffers mixed, peak ${sound.peak.toFixed(3)}`);
+        }
+        await sleep(started + 3000 - (await now(page)));
+        const ball = await findBall(page);
+        const apart = ballsApart(idleBall, ball);
+        report(apart >= 24, `${way.what} steers the ball`,
+            `after 3 s at ${JSON.stringify(ball)} with it, ${JSON.stringify(idleBall)} without: ${apart} px apart`);
+    }
+
+    await south();
+    const paused = await waitUntil(page, 'the pause banner after the pad\'s A', (s) => s.blue > 100, 1000);
+    await south();
+    const resumed = await waitUntil(page, 'the end of the pause after the pad\'s A', (s) => s.blue === 0, 1000);
+    report(paused.blue > 100 && resumed.blue === 0, 'the pad\'s A pauses and resumes',
+        `${paused.blue} pause banner pixels, then ${resumed.blue}`);
+    await padPress(PAD_START, 100);
+    const title = await waitUntil(page, 'the title after the pad\'s Start', (s) => s.red > 200, 2000);
+    await padPress(PAD_START, 100);
+    await sleep(300);
+    const ended = await page.evaluate(() => document.getElementById('status').textContent);
+    report(title.red > 200 && /ended/.test(ended), 'the pad\'s Start quits the level, and on the title ends the game',
+        `${title.red} title pixels after the first press; then the page says "${ended}"`);
+}
+
 let failurePage = null;
 // Every key event of every load, and the page's scroll position at the end of each.
 const keyEvents = [];
@@ -308,24 +451,10 @@ async function main() {
     // Headless Chromium lets any page play at once; a browser with a display holds the sound
     // until the first key or click. The page's sound is held here as such a browser holds it,
     // so that the first key has to start it.
-    const before = await page.evaluate(async () => {
-        await Module.SDL2.audioContext.suspend();
-        return Module.SDL2.audioContext.state;
-    });
+    const before = await holdSound(page);
 
     // Sound: the samples SDL hands the browser, counted from the first key on.
-    await page.evaluate(() => {
-        const node = Module.SDL2.audio.scriptProcessorNode;
-        const own = node.onaudioprocess;
-        window.__sound = {buffers: 0, peak: 0};
-        node.onaudioprocess = (e) => {
-            own(e);
-            window.__sound.buffers++;
-            for (let c = 0; c < e.outputBuffer.numberOfChannels; c++)
-                for (const v of e.outputBuffer.getChannelData(c))
-                    window.__sound.peak = Math.max(window.__sound.peak, Math.abs(v));
-        };
-    });
+    await countSound(page);
 
     // Level 1, with no key held: where the ball has rolled after three seconds.
     const leftText = await startLevel(page, 'Enter');
@@ -333,9 +462,8 @@ async function main() {
         `the banner went, the left panel shows its text (${leftText} text pixels)`);
     const started = await now(page);
     await sleep(1500);
-    const sound = await page.evaluate(() => ({state: Module.SDL2.audioContext.state, ...window.__sound}));
-    report(before === 'suspended' && sound.state === 'running' && sound.buffers > 10 && sound.peak > 0.01,
-        'sound runs after the first key and is not silent',
+    const sound = await soundNow(page);
+    report(soundRuns(before, sound), 'sound runs after the first key and is not silent',
         `audio ${before} before the key, ${sound.state} after; ${sound.buffers} buffers mixed, peak ${sound.peak.toFixed(3)}`);
     await sleep(started + 3000 - (await now(page)));
     const idleBall = await findBall(page);
@@ -363,8 +491,7 @@ async function main() {
     await page.keyboard.up('ArrowRight');
     await sleep(again + 3000 - (await now(page)));
     const steeredBall = await findBall(page);
-    const apart = idleBall && steeredBall
-        ? Math.abs(idleBall.x - steeredBall.x) + Math.abs(idleBall.y - steeredBall.y) : 0;
+    const apart = ballsApart(idleBall, steeredBall);
     report(apart >= 24, 'the arrow keys steer the ball',
         `after 3 s at ${JSON.stringify(steeredBall)} with keys, ${JSON.stringify(idleBall)} without: ${apart} px apart`);
     await page.screenshot({path: path.join(outDir, 'page.png')});
@@ -499,6 +626,8 @@ async function main() {
         await waitUntil(page, 'the title after starting again', (s) => s.red > 200, 5000);
         report(true, 'the page starts the game again', 'the title is back');
     }
+
+    await checkPad(page, idleBall);
 
     for (const c of DAMAGED) await checkDamaged(browser, c);
 
