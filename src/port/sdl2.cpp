@@ -201,25 +201,68 @@ void present_all(SDL_Surface *)
 
 // SDL 2 repeats a held key as more key-downs; SDL 1.2 sends one per press, key repeat being off.
 // A window shown again, uncovered or resized needs its whole picture painted again.
+// SDL reads a pad's state as it opens it, before it counts it as a pad, so what is held down
+// then (in a browser, the press that made the pad known) would never be heard: it is queued
+// as the pad's own events.
+static void queue_held_state(SDL_GameController *pad)
+{
+    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+        SDL_GameControllerButton button = static_cast<SDL_GameControllerButton>(b);
+        if (!SDL_GameControllerGetButton(pad, button))
+            continue;
+        SDL_Event e = {};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.which = id;
+        e.cbutton.button = static_cast<Uint8>(b);
+        e.cbutton.state = SDL_PRESSED;
+        SDL_PushEvent(&e);
+    }
+    static const SDL_GameControllerAxis STICK[2] = {SDL_CONTROLLER_AXIS_LEFTX,
+                                                    SDL_CONTROLLER_AXIS_LEFTY};
+    for (SDL_GameControllerAxis axis : STICK) {
+        Sint16 value = SDL_GameControllerGetAxis(pad, axis);
+        if (value == 0)
+            continue;
+        SDL_Event e = {};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.which = id;
+        e.caxis.axis = static_cast<Uint8>(axis);
+        e.caxis.value = value;
+        SDL_PushEvent(&e);
+    }
+}
+
+// A pad SDL cannot open is left alone, as a pad it does not know is.
+static void open_pad(int device)
+{
+    SDL_GameController *pad = SDL_GameControllerOpen(device);
+    if (pad)
+        queue_held_state(pad);
+}
+
 // A pad is opened when it comes (at start-up too: SDL reports the pads present as added) and
 // closed when it goes; the game hears of that through pad_event.
 static bool absorb_pad_event(const SDL_Event &event)
 {
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
-        SDL_GameControllerOpen(event.cdevice.which);
+        open_pad(event.cdevice.which);
         return true;
     case SDL_CONTROLLERDEVICEREMOVED:
         SDL_GameControllerClose(SDL_GameControllerFromInstanceID(event.cdevice.which));
         return false;
     case SDL_CONTROLLERDEVICEREMAPPED:
         return true;
+    // A pad's raw numbers are not the handheld's: it is read as a pad only.
     case SDL_JOYAXISMOTION:
+        return SDL_GameControllerFromInstanceID(event.jaxis.which) != nullptr;
     case SDL_JOYBALLMOTION:
+        return SDL_GameControllerFromInstanceID(event.jball.which) != nullptr;
     case SDL_JOYHATMOTION:
+        return SDL_GameControllerFromInstanceID(event.jhat.which) != nullptr;
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
-        // A pad's raw numbers are not the handheld's: it is read as a pad only.
         return SDL_GameControllerFromInstanceID(event.jbutton.which) != nullptr;
     default:
         return false;

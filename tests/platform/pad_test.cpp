@@ -181,6 +181,26 @@ TEST_F(Pads, AStickWaveringInItsDeadZoneLeavesTheArrowKeysAlone)
     }
 }
 
+// A browser makes a pad known at its first press: what is held as the pad is opened counts.
+TEST_F(Pads, WhatIsHeldAsThePadComesCounts)
+{
+    SDL_JoystickID late = attach_pad(5);
+    SDL_Joystick *j = nullptr;
+    for (int k = 0; k < SDL_NumJoysticks(); ++k)
+        if (SDL_JoystickGetDeviceInstanceID(k) == late)
+            j = SDL_JoystickOpen(k);
+    ASSERT_NE(j, nullptr);
+    SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+    // The drain that hears of the pad opens it and takes the events queued for what it holds.
+    Drain d = drain(held_);
+    EXPECT_EQ(d.controls, (std::vector<Control>{CONTROL_ACTION, CONTROL_DPAD}));
+    EXPECT_EQ(d.held, INPUT_LEFT);
+    SDL_JoystickDetachVirtual(device_of(late));
+    SDL_JoystickClose(j);
+    EXPECT_EQ(drain(held_).held, 0);
+}
+
 TEST_F(Pads, APadPulledOutLetsGoAndAnotherPlaysOn)
 {
     SDL_JoystickID second = attach_pad(2);
