@@ -20,6 +20,7 @@
 #include "port/backend.h"
 #include "sim/rules.h"
 #include "support/process.h"
+#include "support/virtual_pad.h"
 #include "gtest/gtest.h"
 
 namespace {
@@ -224,14 +225,7 @@ TEST_F(InputTest, APadPluggedInMidAttemptSteersPausesAndLetsGo)
 {
     // The dummy driver's window never has the focus, without which SDL drops a pad's input.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Quillvex test pad";
-    int device = SDL_JoystickAttachVirtualEx(&desc);
+    int device = attach_virtual_pad(1);
     ASSERT_GE(device, 0) << SDL_GetError();
     SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device);
     EXPECT_EQ(read_input(game).request, PLAY_ON);

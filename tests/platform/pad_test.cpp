@@ -16,23 +16,15 @@
 #include "platform/input.h"
 #include "port/backend.h"
 #include "sim/sim.h"
+#include "support/virtual_pad.h"
 #include "gtest/gtest.h"
 
 namespace {
 
-// A pad with every button and axis of SDL's standard layout, as the virtual driver maps it.
+// A virtual pad attached; its instance id.
 SDL_JoystickID attach_pad(Uint16 product)
 {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.vendor_id = 0x7150;
-    desc.product_id = product;
-    desc.name = "Quillvex test pad";
-    int device = SDL_JoystickAttachVirtualEx(&desc);
+    int device = attach_virtual_pad(product);
     EXPECT_GE(device, 0) << SDL_GetError();
     return SDL_JoystickGetDeviceInstanceID(device);
 }
