@@ -17,6 +17,7 @@
 #include "port/backend.h"
 #include "sim/sim.h"
 #include "support/virtual_pad.h"
+#include "system/system.h"
 #include "gtest/gtest.h"
 
 namespace {
@@ -305,8 +306,11 @@ TEST(Mappings, ADamagedLineIsNamedOnceAndTheRestServe)
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The game reads SDL_VIDEODRIVER through the C library, which on Windows keeps its own copy
+    // of the environment: SDL_setenv would not reach it, and the game would try the real
+    // drivers, which under wine find a display or not by what else wine runs at the moment.
+    set_environment("SDL_VIDEODRIVER", "dummy");
+    set_environment("SDL_AUDIODRIVER", "dummy");
     // The player's mappings: one in the environment, a file beside the game with a comment, a
     // damaged line, another damaged line and a good one. SDL reads them as it starts, so the
     // handhelds are attached once to learn their names, then again once it has started.
@@ -316,7 +320,7 @@ int main(int argc, char **argv)
     std::string by_file = guid_of(attach_handheld(HANDHELD_BY_FILE));
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     const std::string buttons = ",a:b3,start:b7,dpup:b0,dpdown:b4,dpleft:b2,dpright:b6,";
-    SDL_setenv("SDL_GAMECONTROLLERCONFIG", (by_environment + ",Handheld" + buttons).c_str(), 1);
+    set_environment("SDL_GAMECONTROLLERCONFIG", (by_environment + ",Handheld" + buttons).c_str());
     // A folder of the process's own, as the game's beside its files; gone at the end.
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("quillvex-pads-" + std::to_string(getpid()));
