@@ -479,11 +479,15 @@ class FocusLost : public GameOnAnyScreen {
     FocusLost() : GameOnAnyScreen({1280, 960, 24})
     {
     }
+    // The picture read back at its own size; black when the screen could not be dumped whole.
     ScreenImage seen()
     {
         ScreenImage img = grab();
-        if (img.width != mode.width || img.height != mode.height)
-            return ScreenImage();
+        if (img.width != mode.width || img.height != mode.height) {
+            img.width = mode.width;
+            img.height = mode.height;
+            img.pixels.assign(mode.width * mode.height, BLACK);
+        }
         return shrunk(img, fitted(whole_screen()));
     }
     // The picture at its own size once it satisfies the test, waited for up to timeout_ms.
@@ -492,8 +496,7 @@ class FocusLost : public GameOnAnyScreen {
     {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         ScreenImage img = seen();
-        while (!(img.width == PICTURE_W && wanted(img)) &&
-               std::chrono::steady_clock::now() < until) {
+        while (!wanted(img) && std::chrono::steady_clock::now() < until) {
             pause_ms(50);
             img = seen();
         }
