@@ -2,6 +2,7 @@
 
 #include "gfx/display.h"
 #include "platform/audio.h"
+#include "port/backend.h"
 
 Deed deed_in(const ControlRow *rows, int count, Control control)
 {
@@ -22,6 +23,9 @@ bool do_common_deed(Game &g, Deed deed)
         return true;
     case DEED_SCREENSHOT:
         save_screenshot(g.world.random);
+        return true;
+    case DEED_FULL_SCREEN:
+        toggle_full_screen();
         return true;
     default:
         return false;

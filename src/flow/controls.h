@@ -11,13 +11,14 @@ enum Deed {
     DEED_NONE,
     DEED_VOLUME_UP, // the music volume one step up or down
     DEED_VOLUME_DOWN,
-    DEED_SCREENSHOT, // the screen to a new BMP file
-    DEED_PAUSE,      // play: ask for the pause
-    DEED_RESUME,     // the pause: back to play
-    DEED_QUIT_LEVEL, // play and the pause: end the attempt and the game, back to the title
-    DEED_PLAY,       // a message screen: start the next attempt
-    DEED_LEAVE,      // a message screen: leave the game, back to the handheld's menu
-    DEED_EXIT,       // end the program at once
+    DEED_SCREENSHOT,  // the screen to a new BMP file
+    DEED_FULL_SCREEN, // full screen or a window on the desktop
+    DEED_PAUSE,       // play: ask for the pause
+    DEED_RESUME,      // the pause: back to play
+    DEED_QUIT_LEVEL,  // play and the pause: end the attempt and the game, back to the title
+    DEED_PLAY,        // a message screen: start the next attempt
+    DEED_LEAVE,       // a message screen: leave the game, back to the handheld's menu
+    DEED_EXIT,        // end the program at once
 };
 
 struct ControlRow {
@@ -32,6 +33,6 @@ Deed deed_in(const ControlRow (&rows)[N], Control control)
 {
     return deed_in(rows, N, control);
 }
-// Does the deeds every screen does alike (the volume, the screenshot); false for the rest,
-// which the screen's own step does.
+// Does the deeds every screen does alike (the volume, the screenshot, full screen); false for the
+// rest, which the screen's own step does.
 bool do_common_deed(Game &g, Deed deed);

@@ -12,6 +12,7 @@ static const ControlRow PAUSE_CONTROLS[] = {
     {CONTROL_BACK, DEED_QUIT_LEVEL},
     {CONTROL_QUIT, DEED_QUIT_LEVEL},
     {CONTROL_CLOSE, DEED_EXIT},
+    {CONTROL_FULL_SCREEN, DEED_FULL_SCREEN},
 };
 // clang-format on
 
@@ -22,7 +23,8 @@ void enter_pause(Game &, Screen)
 }
 
 // Takes every waiting event, so a resume followed by a quit in one drain still quits. Nothing
-// but resuming and quitting happens in the pause: the held keys stay as they were.
+// but resuming, quitting and switching full screen happens in the pause: the held keys stay as
+// they were, and only the pause's own key resumes (not the focus coming back).
 StepEnd pause_step(Game &g)
 {
     Deed answer = DEED_NONE;
@@ -33,6 +35,8 @@ StepEnd pause_step(Game &g)
             return {STEP_EXIT, SCREEN_PAUSE};
         if (deed == DEED_QUIT_LEVEL || (deed == DEED_RESUME && answer == DEED_NONE))
             answer = deed;
+        else
+            do_common_deed(g, deed);
     }
     if (answer == DEED_NONE)
         return {STEP_PAUSED, SCREEN_PAUSE};

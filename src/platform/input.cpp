@@ -12,6 +12,8 @@ const Binding BINDINGS[] = {
     {BIND_KEY, SDLK_RETURN, CONTROL_START, "Return"},
     {BIND_KEY, SDLK_ESCAPE, CONTROL_BACK, "Escape"},
     {BIND_KEY, SDLK_F2, CONTROL_SCREENSHOT, "F2"},
+    {BIND_KEY, SDLK_F11, CONTROL_FULL_SCREEN, "F11"},
+    {BIND_ALT_KEY, SDLK_RETURN, CONTROL_FULL_SCREEN, "Alt+Return"},
     {BIND_BUTTON, JOY_UP, CONTROL_DPAD, "d-pad"},
     {BIND_BUTTON, JOY_UP_LEFT, CONTROL_DPAD, "d-pad"},
     {BIND_BUTTON, JOY_LEFT, CONTROL_DPAD, "d-pad"},
@@ -101,13 +103,18 @@ static Control control_of(BindingKind kind, int code)
 
 static Control key_control(const SDL_Event &event)
 {
-    return control_of(BIND_KEY, event.key.keysym.sym);
+    Control with_alt = (event.key.keysym.mod & KMOD_ALT) != 0
+                           ? control_of(BIND_ALT_KEY, event.key.keysym.sym)
+                           : CONTROL_NONE;
+    return with_alt != CONTROL_NONE ? with_alt : control_of(BIND_KEY, event.key.keysym.sym);
 }
 
 Control pressed_control(const SDL_Event &event)
 {
     if (event.type == SDL_QUIT)
         return CONTROL_CLOSE;
+    if (focus_lost(event))
+        return CONTROL_FOCUS_LOST;
     PadEvent pad = pad_event(event);
     if (pad.input != PAD_NONE)
         return pad.input != PAD_STICK_X && pad.input != PAD_STICK_Y && pad.value == 1

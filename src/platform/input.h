@@ -37,11 +37,14 @@ enum Control {
     CONTROL_QUIT,      // quit the level; leave from any message screen
     CONTROL_VOLUME_UP, // music volume, during play and on message screens
     CONTROL_VOLUME_DOWN,
-    CONTROL_SCREENSHOT, // during play
-    CONTROL_CLOSE,      // the quit event (the window closed, a quit signal): bound to nothing
+    CONTROL_SCREENSHOT,  // during play
+    CONTROL_FULL_SCREEN, // full screen or a window, on every screen
+    CONTROL_CLOSE,       // the quit event (the window closed, a quit signal): bound to nothing
+    CONTROL_FOCUS_LOST,  // another window took the focus: bound to nothing
 };
 
-enum BindingKind { BIND_KEY, BIND_BUTTON, BIND_PAD };
+// A key with Alt held is bound apart from the key alone (BIND_ALT_KEY), ahead of it.
+enum BindingKind { BIND_KEY, BIND_ALT_KEY, BIND_BUTTON, BIND_PAD };
 
 struct Binding {
     BindingKind kind;
@@ -80,8 +83,8 @@ struct HeldInput {
     PadHeld pads[MAX_PADS];
 };
 
-// The control bound to a key or button press, CONTROL_CLOSE for the quit event, CONTROL_NONE
-// for anything else.
+// The control bound to a key or button press, CONTROL_CLOSE for the quit event,
+// CONTROL_FOCUS_LOST for the window losing the focus, CONTROL_NONE for anything else.
 Control pressed_control(const SDL_Event &event);
 // The rule of play: arrows set and clear their own bits, every joystick button event and every
 // change of where a pad points rewrites all four from the d-pad and the pads. Returns the

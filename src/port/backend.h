@@ -14,10 +14,12 @@ extern const int SDL_BACKEND;
 // shows the game (video_driver.h); a lost X server ends the game (system.h). False with SDL's
 // error set.
 bool start_sdl();
-// The full-screen display of that size in the display's own format, with the window caption
-// and no cursor: SDL_SetVideoMode on SDL 1.2; on SDL 2 a full-screen window and a surface of
-// the game's own in its format, which presenting copies onto the window's, without a GPU. Null
-// with SDL's error set.
+// The full-screen display for a picture of that size, with the window caption and no cursor,
+// and the surface the game draws on. SDL_SetVideoMode on SDL 1.2, the display's format in that
+// mode. On SDL 2 the display keeps its own mode and the picture is scaled to fit it
+// (scale.h); the game draws on a surface of its own in the display's format, which presenting
+// shows, through the window's surface without a GPU, or through a renderer. Null with SDL's
+// error set.
 SDL_Surface *open_display(int width, int height, const char *caption);
 // The window caption as set, for the tests.
 const char *display_caption();
@@ -25,11 +27,18 @@ const char *display_caption();
 void present_rects(SDL_Surface *display, int count, SDL_Rect *rects);
 // Shows the whole display: SDL_UpdateRect of 0, 0, 0, 0.
 void present_all(SDL_Surface *display);
+// Between full screen and a window on the desktop, on SDL 2; SDL 1.2's game is the handheld's,
+// full screen only, and a browser page leaves full screen to the browser.
+void toggle_full_screen();
+// True for the event of the game's window losing the focus to another, on SDL 2 outside a
+// browser page; never on SDL 1.2.
+bool focus_lost(const SDL_Event &event);
 // True for an event that only the backend wants, which the game must not see: on SDL 2 a held
 // key's repeated key-downs (SDL 1.2 sends one per press), the window's own events, after
-// repainting the window where it needs it, a pad plugged in, which it opens, and the raw
-// joystick events of a pad, which the game reads as a pad (pad_event); on SDL 1.2 the request to
-// redraw the screen, which only a driver that cannot repaint by itself sends.
+// repainting the window where it needs it (but losing the focus, which the game hears of), a
+// pad plugged in, which it opens, and the raw joystick events of a pad, which the game reads as
+// a pad (pad_event); on SDL 1.2 the request to redraw the screen, which only a driver that
+// cannot repaint by itself sends.
 bool absorb_event(const SDL_Event &event);
 // What a game pad did. SDL 2 knows the layout of most pads (its game controller API), named
 // here by place: the south face button, Start, the shoulders, the d-pad, the left stick.

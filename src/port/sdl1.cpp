@@ -57,6 +57,15 @@ void present_all(SDL_Surface *display)
 
 // SDL 1.2's X11 driver repaints an uncovered window itself; a driver that cannot (SDL 1.2 over
 // SDL 2, whose window surface comes and goes) asks for the whole screen again.
+void toggle_full_screen()
+{
+}
+
+bool focus_lost(const SDL_Event &)
+{
+    return false;
+}
+
 bool absorb_event(const SDL_Event &event)
 {
     if (event.type != SDL_VIDEOEXPOSE)

@@ -1,27 +1,18 @@
-// SDL 2: the same game, presented through the window's own surface with no GPU involved.
+// SDL 2: the same game, its picture scaled to the screen (sdl2_window.cpp), with game pads.
 #include "port/backend.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "SDL_mixer.h"
+#include "port/sdl2_window.h"
 #include "port/video_driver.h"
 #include "system/system.h"
 
 const int SDL_BACKEND = 2;
 
-static SDL_Window *window;
-// What the game draws on: a surface of its own in the window's format. Presenting copies it to
-// the middle of the window's surface, which SDL frees and makes anew whenever the window
-// changes (a resize, another window taking the focus from a full-screen one), so the window's
-// surface is fetched for every present and a new one is painted whole. The game's surface also
-// keeps what was drawn straight onto the screen (the banners), for repainting.
-static SDL_Surface *game_surface;
-static bool repaint_due; // the window's surface may not show the whole picture
 // More video drivers than any SDL 2 build has.
 static const int MAX_VIDEO_DRIVERS = 32;
-// Rectangles placed on a larger window's surface, updated a batch at a time.
-static const int PLACED_BATCH = 64;
 
 // Mappings a player brings, beside the game, in the form of SDL's own list.
 static const char PAD_MAPPINGS_FILE[] = "gamecontrollerdb.txt";
@@ -98,109 +89,6 @@ bool start_sdl()
     return true;
 }
 
-// A browser page's canvas is the game's screen, the page around it scaling it; full screen
-// there would size the canvas as the monitor, at the next key press.
-#ifdef __EMSCRIPTEN__
-static const Uint32 WINDOW_FLAGS = 0;
-#else
-static const Uint32 WINDOW_FLAGS = SDL_WINDOW_FULLSCREEN;
-#endif
-
-const char *display_caption()
-{
-    return window ? SDL_GetWindowTitle(window) : "";
-}
-
-// Where the game's picture lies on the window's surface: in its middle, as SDL 1.2 centres a
-// screen it could not give the size asked for (SDL 2 keeps the desktop's mode when it has no
-// nearer one, and the dummy driver's window is 1024x768).
-static SDL_Rect on_window(const SDL_Surface *shown, const SDL_Rect &r)
-{
-    SDL_Rect placed = {r.x + (shown->w - game_surface->w) / 2,
-                       r.y + (shown->h - game_surface->h) / 2, r.w, r.h};
-    return placed;
-}
-
-// The whole window: black around the game's picture.
-static void repaint(SDL_Surface *shown)
-{
-    if (shown->w != game_surface->w || shown->h != game_surface->h)
-        SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
-    SDL_Rect all = {0, 0, game_surface->w, game_surface->h};
-    SDL_Rect placed = on_window(shown, all);
-    SDL_BlitSurface(game_surface, &all, shown, &placed);
-    repaint_due = SDL_UpdateWindowSurface(window) != 0;
-}
-
-SDL_Surface *open_display(int width, int height, const char *caption)
-{
-    window = SDL_CreateWindow(caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                              height, WINDOW_FLAGS);
-    if (!window)
-        return nullptr;
-    SDL_Surface *shown = SDL_GetWindowSurface(window);
-    if (!shown)
-        return nullptr;
-    const SDL_PixelFormat *f = shown->format;
-    game_surface = SDL_CreateRGBSurface(0, width, height, f->BitsPerPixel, f->Rmask, f->Gmask,
-                                        f->Bmask, f->Amask);
-    if (!game_surface)
-        return nullptr;
-    SDL_ShowCursor(SDL_DISABLE);
-    repaint(shown);
-    return game_surface;
-}
-
-// Copies a rectangle of the game's picture to the window's surface; the rectangle there.
-static SDL_Rect copy_rect(SDL_Surface *shown, const SDL_Rect &r)
-{
-    SDL_Rect from = r;
-    SDL_Rect to = on_window(shown, r);
-    SDL_Rect placed = to;
-    SDL_BlitSurface(game_surface, &from, shown, &to);
-    return placed;
-}
-
-// A window surface freed since it was fetched refuses; the next present paints anew.
-static void update_rects(const SDL_Rect *rects, int count)
-{
-    if (SDL_UpdateWindowSurfaceRects(window, rects, count) != 0)
-        repaint_due = true;
-}
-
-void present_rects(SDL_Surface *, int count, SDL_Rect *rects)
-{
-    SDL_Surface *shown = SDL_GetWindowSurface(window);
-    if (!shown)
-        return;
-    if (repaint_due) {
-        repaint(shown);
-        return;
-    }
-    if (shown->w == game_surface->w && shown->h == game_surface->h) {
-        for (int k = 0; k < count; ++k)
-            copy_rect(shown, rects[k]);
-        update_rects(rects, count);
-        return;
-    }
-    static SDL_Rect placed[PLACED_BATCH];
-    for (int first = 0; first < count; first += PLACED_BATCH) {
-        int n = count - first < PLACED_BATCH ? count - first : PLACED_BATCH;
-        for (int k = 0; k < n; ++k)
-            placed[k] = copy_rect(shown, rects[first + k]);
-        update_rects(placed, n);
-    }
-}
-
-void present_all(SDL_Surface *)
-{
-    SDL_Surface *shown = SDL_GetWindowSurface(window);
-    if (shown)
-        repaint(shown);
-}
-
-// SDL 2 repeats a held key as more key-downs; SDL 1.2 sends one per press, key repeat being off.
-// A window shown again, uncovered or resized needs its whole picture painted again.
 // SDL reads a pad's state as it opens it, before it counts it as a pad, so what is held down
 // then (in a browser, the press that made the pad known) would never be heard: it is queued
 // as the pad's own events.
@@ -269,36 +157,18 @@ static bool absorb_pad_event(const SDL_Event &event)
     }
 }
 
+// SDL 2 repeats a held key as more key-downs; SDL 1.2 sends one per press, key repeat being off.
 bool absorb_event(const SDL_Event &event)
 {
     if (event.type == SDL_KEYDOWN)
         return event.key.repeat != 0;
-    if (event.type != SDL_WINDOWEVENT)
-        return absorb_pad_event(event);
-    switch (event.window.event) {
-    case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_RESIZED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        present_all(game_surface);
-        break;
-    default:
-        break;
-    }
-    return true;
+    return absorb_window_event(event) || absorb_pad_event(event);
 }
 
 bool set_color_key(SDL_Surface *picture, Uint32 key)
 {
     return SDL_SetColorKey(picture, SDL_TRUE, key) == 0 &&
            SDL_SetSurfaceRLE(picture, SDL_TRUE) == 0;
-}
-
-SDL_Surface *to_display_format(SDL_Surface *picture)
-{
-    return SDL_ConvertSurface(picture, game_surface->format, 0);
 }
 
 SDL_Color opaque_color(Uint8 r, Uint8 g, Uint8 b)

@@ -26,6 +26,7 @@ const std::string &column(const Row &row, BindingKind kind)
 {
     switch (kind) {
     case BIND_KEY:
+    case BIND_ALT_KEY:
         return row.keyboard;
     case BIND_BUTTON:
         return row.handheld;
@@ -171,6 +172,7 @@ bool has_column(const Document &document, BindingKind kind)
 {
     switch (kind) {
     case BIND_KEY:
+    case BIND_ALT_KEY:
         return document.keys;
     case BIND_BUTTON:
         return document.buttons;
@@ -213,6 +215,8 @@ const char *row_naming(Control control)
         return "volume";
     case CONTROL_SCREENSHOT:
         return "Screenshot";
+    case CONTROL_FULL_SCREEN:
+        return "Full screen";
     default:
         return "?";
     }
@@ -255,12 +259,14 @@ TEST_P(Controls, NameNoKeyOrButtonTheGameDoesNotBind)
 {
     auto bound = [](BindingKind kind, const std::string &label) {
         for (int k = 0; k < BINDING_COUNT; ++k)
-            if (BINDINGS[k].kind == kind && BINDINGS[k].label == label)
+            if ((BINDINGS[k].kind == kind ||
+                 (kind == BIND_KEY && BINDINGS[k].kind == BIND_ALT_KEY)) &&
+                BINDINGS[k].label == label)
                 return true;
         return false;
     };
     const std::regex button("button [0-9]+");
-    const std::regex key("arrow keys|\\b[A-Z][a-z]+\\b|\\bF[0-9]+\\b");
+    const std::regex key("arrow keys|\\bAlt\\+[A-Z][a-z]+\\b|\\b[A-Z][a-z]+\\b|\\bF[0-9]+\\b");
     // A pad's buttons by place or by their letters and names: "left stick", "B", "Back".
     const std::regex pad_button("d-pad|\\b(left|right) [a-z]+|\\b[A-Z][A-Za-z]*\\b");
     for (const Row &row : controls_table(GetParam())) {
@@ -295,6 +301,8 @@ const char *dom_code(int key)
         return "Escape";
     case SDLK_F2:
         return "F2";
+    case SDLK_F11:
+        return "F11";
     default:
         return nullptr;
     }
@@ -323,7 +331,8 @@ TEST(PageControls, TheBrowserKeepsExactlyTheBoundKeys)
 {
     std::set<std::string> bound;
     for (int k = 0; k < BINDING_COUNT; ++k) {
-        if (BINDINGS[k].kind != BIND_KEY)
+        // Full screen on the page is the browser's own, on its own key.
+        if (BINDINGS[k].kind != BIND_KEY || BINDINGS[k].control == CONTROL_FULL_SCREEN)
             continue;
         const char *code = dom_code(BINDINGS[k].code);
         ASSERT_NE(code, nullptr) << BINDINGS[k].label

@@ -243,6 +243,57 @@ TEST_F(InputTest, APadPluggedInMidAttemptSteersPausesAndLetsGo)
 }
 #endif
 
+// F11 and Alt+Return switch the screen on every screen and do nothing else there: Return with
+// Alt does not start the next attempt, and in play neither pauses.
+TEST_F(InputTest, FullScreenKeysOnlySwitchTheScreen)
+{
+    SDL_Event alt_return = key_down(SDLK_RETURN);
+    alt_return.key.keysym.mod = KMOD_LALT;
+    EXPECT_EQ(pressed_control(alt_return), CONTROL_FULL_SCREEN);
+    EXPECT_EQ(pressed_control(key_down(SDLK_F11)), CONTROL_FULL_SCREEN);
+    EXPECT_EQ(pressed_control(key_down(SDLK_RETURN)), CONTROL_START);
+    ASSERT_TRUE(push_events({key_down(SDLK_F11), alt_return, key_down(SDLK_LEFT)}));
+    PlayInput input = read_input(game);
+    EXPECT_EQ(input.request, PLAY_ON);
+    EXPECT_EQ(input.held, INPUT_LEFT);
+    game.screen = SCREEN_TITLE;
+    ASSERT_TRUE(push_events({alt_return, key_down(SDLK_F11)}));
+    StepEnd title = title_step(game);
+    EXPECT_EQ(title.host, STEP_IDLE) << "Alt+Return must not start an attempt";
+    EXPECT_EQ(title.next, SCREEN_TITLE);
+}
+
+#if SDL_VERSION_ATLEAST(2, 0, 0)
+SDL_Event window_event(Uint8 what)
+{
+    SDL_Event e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+// A player who clicks another window loses no life: the next drain asks for the pause, and
+// only the pause's own key ends it, not the focus coming back nor an arrow.
+TEST_F(InputTest, LosingTheFocusPausesUntilThePauseKey)
+{
+    ASSERT_TRUE(push_event(window_event(SDL_WINDOWEVENT_FOCUS_LOST)));
+    EXPECT_EQ(read_input(game).request, PLAY_PAUSE);
+    game.screen = SCREEN_PAUSE;
+    ASSERT_TRUE(push_events({window_event(SDL_WINDOWEVENT_FOCUS_GAINED), key_down(SDLK_LEFT)}));
+    StepEnd waiting = pause_step(game);
+    EXPECT_EQ(waiting.host, STEP_PAUSED);
+    EXPECT_EQ(waiting.next, SCREEN_PAUSE);
+    ASSERT_TRUE(push_event(key_down(SDLK_SPACE)));
+    EXPECT_EQ(pause_step(game).next, SCREEN_ATTEMPT);
+    // Elsewhere losing the focus does nothing.
+    game.screen = SCREEN_TITLE;
+    ASSERT_TRUE(push_event(window_event(SDL_WINDOWEVENT_FOCUS_LOST)));
+    StepEnd title = title_step(game);
+    EXPECT_EQ(title.host, STEP_IDLE);
+    EXPECT_EQ(title.next, SCREEN_TITLE);
+}
+#endif
+
 TEST_F(InputTest, AQuitInTheSameDrainCancelsThePauseInEitherOrder)
 {
     const std::vector<SDL_Event> drains[] = {

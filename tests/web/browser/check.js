@@ -1,5 +1,6 @@
 // Plays the game's page in Debian's Chromium, headless, with real key presses and a stand-in
-// game pad, and checks what a player would see and hear:
+// game pad, and checks what a player would see and hear, and how the canvas fits windows of
+// several sizes on screens of several pixel ratios:
 //   node check.js PAGE_URL OUT_DIR
 // It prints one line a check and exits with status 1 if any fails. OUT_DIR gets the page's
 // screenshot (page.png) and the BMP that F2 downloaded.
@@ -403,6 +404,171 @@ async function checkPad(page, idleBall) {
         `${title.red} title pixels after the first press; then the page says "${ended}"`);
 }
 
+// The pixels of a PNG of 8-bit RGB or RGBA, not interlaced, as {width, height, rgba}; null for
+// any other.
+function readPng(bytes) {
+    const zlib = require('zlib');
+    if (bytes.toString('latin1', 1, 4) !== 'PNG') return null;
+    let width = 0, height = 0, channels = 0;
+    const data = [];
+    for (let at = 8; at < bytes.length;) {
+        const length = bytes.readUInt32BE(at);
+        const type = bytes.toString('latin1', at + 4, at + 8);
+        const body = bytes.subarray(at + 8, at + 8 + length);
+        if (type === 'IHDR') {
+            width = body.readUInt32BE(0);
+            height = body.readUInt32BE(4);
+            channels = {2: 3, 6: 4}[body[9]] || 0;
+            if (body[8] !== 8 || body[12] !== 0 || !channels) return null;
+        } else if (type === 'IDAT') data.push(body);
+        at += 12 + length;
+    }
+    const raw = zlib.inflateSync(Buffer.concat(data));
+    const stride = width * channels;
+    const rows = Buffer.alloc(stride * height);
+    for (let y = 0; y < height; y++) {
+        const filter = raw[y * (stride + 1)];
+        const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+        for (let x = 0; x < stride; x++) {
+            const left = x >= channels ? rows[y * stride + x - channels] : 0;
+            const up = y > 0 ? rows[(y - 1) * stride + x] : 0;
+            const corner = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+            const guess = left + up - corner;
+            const near = Math.abs(guess - left) <= Math.abs(guess - up) && Math.abs(guess - left) <= Math.abs(guess - corner)
+                ? left : Math.abs(guess - up) <= Math.abs(guess - corner) ? up : corner;
+            const add = [0, left, up, (left + up) >> 1, near][filter];
+            rows[y * stride + x] = (line[x] + add) & 255;
+        }
+    }
+    const rgba = Buffer.alloc(width * height * 4, 255);
+    for (let p = 0; p < width * height; p++)
+        for (let c = 0; c < channels; c++) rgba[p * 4 + c] = rows[p * channels + c];
+    return {width, height, rgba};
+}
+
+// The canvas on the stage beside the notes (225 CSS pixels wide) at a window's size in CSS
+// pixels and the screen's pixels to a CSS pixel: times, the largest whole multiple of 640x480
+// in the screen's pixels that fits, never smoothed; 0 where even 1 does not fit, and the
+// canvas is then as large as fits at 4:3, smoothed. Each ratio is a browser's own, as a
+// screen's is (Chromium's emulated ratio places the canvas on whole CSS pixels, as no screen
+// does), in one load that refits as the window takes each size.
+const FITS = [
+    {width: 1600, height: 1000, ratio: 1, times: 2},
+    {width: 1280, height: 800, ratio: 1, times: 1},
+    {width: 500, height: 400, ratio: 1, times: 0},
+    {width: 2560, height: 1600, ratio: 1, times: 3},
+    {width: 1280, height: 800, ratio: 1.5, times: 2},
+    {width: 800, height: 1200, ratio: 1.5, times: 1},
+    {width: 1920, height: 1080, ratio: 1.25, times: 2},
+    {width: 800, height: 1200, ratio: 2, times: 1},
+    {width: 1600, height: 1000, ratio: 2, times: 4},
+    {width: 430, height: 900, ratio: 3, times: 0},
+];
+const STAGE_COLOR = [0x10, 0x14, 0x18];
+
+// Where the canvas is, in the screen's pixels, how it is drawn, and the stage around it.
+const placed = (page) => page.evaluate(() => {
+    const r = window.devicePixelRatio;
+    const c = document.getElementById('canvas').getBoundingClientRect();
+    const s = document.getElementById('stage').getBoundingClientRect();
+    return {ratio: r, x: c.left * r, y: c.top * r, w: c.width * r, h: c.height * r,
+        stageX: s.left * r, stageY: s.top * r, stageW: s.width * r, stageH: s.height * r,
+        rendering: getComputedStyle(document.getElementById('canvas')).imageRendering};
+});
+
+// Where the screenshot's pixels over the canvas differ from the canvas's own, each a times x
+// times block, or from the stage's colour in a ring of 2 pixels round it, on the stage: the
+// first miss, or null. The game's frame must stand still from before the screenshot until
+// after it.
+async function screenMatches(page, at, times) {
+    for (let attempt = 0; attempt < 3; attempt++) {
+        const before = await page.evaluate(() => Array.from(window.__checks.pixels(0, 0, 640, 480)));
+        // Page.captureScreenshot, in the screen's pixels.
+        const shot = await page.screenshot({type: 'png'});
+        const after = await page.evaluate(() => Array.from(window.__checks.pixels(0, 0, 640, 480)));
+        if (before.some((v, k) => v !== after[k])) continue;
+        const png = readPng(Buffer.from(shot));
+        if (!png) return 'the screenshot is no PNG of 8-bit RGB or RGBA';
+        const x0 = Math.round(at.x), y0 = Math.round(at.y);
+        const top = Math.max(y0 - 2, Math.ceil(at.stageY)), bottom = Math.min(y0 + times * 480 + 2, Math.floor(at.stageY + at.stageH));
+        const left = Math.max(x0 - 2, Math.ceil(at.stageX)), right = Math.min(x0 + times * 640 + 2, Math.floor(at.stageX + at.stageW));
+        for (let y = top; y < bottom; y++)
+            for (let x = left; x < right; x++) {
+                const inside = x >= x0 && y >= y0 && x < x0 + times * 640 && y < y0 + times * 480;
+                const k = inside ? (Math.floor((y - y0) / times) * 640 + Math.floor((x - x0) / times)) * 4 : -1;
+                const want = inside ? before.slice(k, k + 3) : STAGE_COLOR;
+                const s = (y * png.width + x) * 4;
+                const got = [png.rgba[s], png.rgba[s + 1], png.rgba[s + 2]];
+                if (got.some((v, c) => v !== want[c]))
+                    return `the screen's pixel (${x}, ${y}) of a ${png.width}x${png.height} screenshot is ` +
+                        `${got} where ${inside ? `the canvas's (${(x - x0) / times | 0}, ${(y - y0) / times | 0})` : 'the stage'} is ${want}`;
+            }
+        return null;
+    }
+    return 'the game\'s frame changed during each of 3 screenshots';
+}
+
+// The rows of FITS at one ratio, in a browser of that ratio, with the game paused; watch takes
+// the page's console.
+async function checkFits(ratio, watch) {
+    const browser = await launchChromium([`--force-device-scale-factor=${ratio}`], {defaultViewport: null});
+    const page = await browser.newPage();
+    watch(page);
+    const cdp = await page.createCDPSession();
+    // The window's size in CSS pixels; the screen's ratio stays.
+    const resize = (f) => cdp.send('Emulation.setDeviceMetricsOverride',
+        {width: f.width, height: f.height, deviceScaleFactor: 0, mobile: false});
+    const rows = FITS.filter((f) => f.ratio === ratio);
+    await page.evaluateOnNewDocument(instrument, CLOCK, CENTRE, MESSAGE_COLOR, PAUSE_COLOR, SEED);
+    await resize(rows[0]);
+    await page.goto(pageUrl);
+    await waitUntil(page, 'the title', (s) => s.red > 200, 10000);
+    await startLevel(page, 'Enter');
+    await page.keyboard.press('Space');
+    await waitUntil(page, 'the pause banner', (s) => s.blue > 100, 1000);
+    for (const f of rows) {
+        await resize(f);
+        await animationFrames(page, 4);
+        const at = await placed(page);
+        const round = (v) => Math.round(v * 100) / 100;
+        const gaps = [at.x - at.stageX, at.stageX + at.stageW - at.x - at.w, at.y - at.stageY, at.stageY + at.stageH - at.y - at.h];
+        // An odd pixel left over goes to one side.
+        const centred = Math.abs(gaps[0] - gaps[1]) <= 1.1 && Math.abs(gaps[2] - gaps[3]) <= 1.1;
+        const near = (a, b) => Math.abs(a - b) < 0.05;
+        let fits;
+        let what;
+        if (f.times >= 1) {
+            // The largest: one more does not fit the stage.
+            const largest = (f.times + 1) * 640 > at.stageW || (f.times + 1) * 480 > at.stageH;
+            fits = largest && near(at.w, f.times * 640) && near(at.h, f.times * 480) &&
+                near(at.x, Math.round(at.x)) && near(at.y, Math.round(at.y)) && at.rendering === 'pixelated';
+            what = `${f.times}x in the screen's pixels, never smoothed`;
+        } else {
+            const filled = Math.abs(at.w - at.stageW) <= 1 || Math.abs(at.h - at.stageH) <= 1;
+            fits = (at.w < 640 || at.h < 480) && at.w <= at.stageW && at.h <= at.stageH && filled &&
+                Math.abs(at.w * 3 - at.h * 4) <= 4 && at.rendering === 'auto';
+            what = 'as large as fits at 4:3, smoothed';
+        }
+        let shot = null;
+        if (f.times >= 1 && fits) shot = await screenMatches(page, at, f.times);
+        report(fits && centred && shot === null,
+            `a ${f.width}x${f.height} window at ${f.ratio} screen pixels a CSS pixel shows the game ${what}, centred`,
+            `the canvas ${round(at.w)}x${round(at.h)} at (${round(at.x)}, ${round(at.y)}) on a stage of ` +
+            `${round(at.stageW)}x${round(at.stageH)} screen pixels, image-rendering ${at.rendering}` +
+            (f.times >= 1 && fits ? `; the screen ${shot ? `differs: ${shot}` : 'holds each of the canvas\'s pixels as a block, pixel for pixel'}` : ''));
+    }
+    await browser.close();
+}
+
+// Debian's Chromium, headless, with args besides its own. Every call into the browser has a
+// bound: one it does not answer fails, naming the call.
+function launchChromium(args, options) {
+    const own = ['--disable-gpu'];
+    if (process.getuid && process.getuid() === 0) own.push('--no-sandbox');
+    return puppeteer.launch({executablePath: CHROMIUM, headless: true, args: [...args, ...own],
+        protocolTimeout: 30000, ...options});
+}
+
 let failurePage = null;
 // Every key event of every load, and the page's scroll position at the end of each.
 const keyEvents = [];
@@ -420,18 +586,19 @@ async function main() {
     fs.mkdirSync(outDir, {recursive: true});
     const downloads = fs.mkdtempSync(path.join(outDir, 'downloads-'));
     // Sound only after a gesture, as a browser does by default (headless would allow it at once).
-    const args = ['--window-size=1000,560', '--disable-gpu', '--autoplay-policy=user-gesture-required'];
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    // Every call into the browser has a bound: one it does not answer fails, naming the call.
-    const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args, protocolTimeout: 30000});
+    const browser = await launchChromium(['--window-size=1000,560', '--autoplay-policy=user-gesture-required']);
     const page = await browser.newPage();
     failurePage = page;
     await page.setViewport({width: 1000, height: 560});
     const notices = [];
     const known = [];
     const note = (text) => (KNOWN_NOTICES.some((r) => r.test(text)) ? known : notices).push(text);
-    page.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warn') note(`console ${m.type()}: ${m.text()}`.replace(/^console \w+: /, '')); });
-    page.on('pageerror', (e) => notices.push(`uncaught: ${e.message}`));
+    // What the pages of the checks put in their consoles.
+    const watch = (p) => {
+        p.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warn') note(`console ${m.type()}: ${m.text()}`.replace(/^console \w+: /, '')); });
+        p.on('pageerror', (e) => notices.push(`uncaught: ${e.message}`));
+    };
+    watch(page);
     const cdp = await page.createCDPSession();
     await cdp.send('Log.enable');
     cdp.on('Log.entryAdded', ({entry}) => {
@@ -630,6 +797,8 @@ async function main() {
     await checkPad(page, idleBall);
 
     for (const c of DAMAGED) await checkDamaged(browser, c);
+
+    for (const ratio of new Set(FITS.map((f) => f.ratio))) await checkFits(ratio, watch);
 
     report(notices.length === 0, 'no error or warning in the page\'s console',
         notices.length ? notices.join(' | ') : `none but Chromium's ${known.length} deprecation notices of SDL 2's ScriptProcessorNode`);
