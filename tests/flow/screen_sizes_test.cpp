@@ -5,6 +5,7 @@
 // own F2 screenshot of the same moment.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <ostream>
@@ -22,6 +23,9 @@ const int PICTURE_H = 480;
 // A screenshot's file this slow to open holds the game still while the screen is dumped.
 const int SLOW_SCREENSHOT_MS = 1500;
 const int WINDOW_CHANGE_MS = 5000;
+// Far longer than the game takes to read a key (a tick, 16 ms) and far shorter than the slow
+// screenshot.
+const int KEY_READ_MS = 300;
 const Rgb8 BLACK = {0, 0, 0};
 
 struct Rect {
@@ -75,8 +79,8 @@ int largest_difference(const Rgb8 &a, const Rgb8 &b)
 int lit_outside(const ScreenImage &img, const Rect &area, const Rect &picture)
 {
     int count = 0;
-    for (int y = area.y; y < area.y + area.h; ++y)
-        for (int x = area.x; x < area.x + area.w; ++x) {
+    for (int y = std::max(area.y, 0); y < std::min(area.y + area.h, img.height); ++y)
+        for (int x = std::max(area.x, 0); x < std::min(area.x + area.w, img.width); ++x) {
             bool inside = x >= picture.x && x < picture.x + picture.w && y >= picture.y &&
                           y < picture.y + picture.h;
             count += !inside && !same_at_depth(img.at(x, y), BLACK, 24);
@@ -94,7 +98,8 @@ int edge_not_background(const ScreenImage &img, const Rect &p)
     for (int y = p.y; y < p.y + p.h; ++y)
         for (int x = p.x; x < p.x + p.w; ++x) {
             bool edge = y == p.y || y == p.y + p.h - 1 || x == p.x || x == p.x + p.w - 1;
-            count += edge && largest_difference(img.at(x, y), BACKGROUND) > TOLERANCE;
+            bool seen = x >= 0 && y >= 0 && x < img.width && y < img.height;
+            count += edge && (!seen || largest_difference(img.at(x, y), BACKGROUND) > TOLERANCE);
         }
     return count;
 }
@@ -131,34 +136,90 @@ struct Likeness {
 };
 const int CLOSE = 24;
 
+// The share of each picture pixel in screen pixel x's footprint along an axis where the
+// picture's n pixels become m < n: in units of 1/m picture pixel, x covers [x n, (x + 1) n).
+int overlap(int x, int s, int n, int m)
+{
+    int begin = std::max(x * n, s * m), end = std::min((x + 1) * n, (s + 1) * m);
+    return std::max(end - begin, 0);
+}
+
+// What an area-averaging filter makes screen pixel (x, y) of a picture drawn at the size of p:
+// the picture pixels it covers, each by how much.
+Rgb8 area_average(const ScreenImage &shot, const Rect &p, int x, int y, int dx, int dy)
+{
+    long r = 0, g = 0, b = 0, total = 0;
+    for (int sy = y * PICTURE_H / p.h; sy <= (y + 1) * PICTURE_H / p.h && sy < PICTURE_H; ++sy)
+        for (int sx = x * PICTURE_W / p.w; sx <= (x + 1) * PICTURE_W / p.w && sx < PICTURE_W;
+             ++sx) {
+            long weight = long(overlap(x, sx, PICTURE_W, p.w)) * overlap(y, sy, PICTURE_H, p.h);
+            const Rgb8 &c = shot.at(std::min(std::max(sx + dx, 0), PICTURE_W - 1),
+                                    std::min(std::max(sy + dy, 0), PICTURE_H - 1));
+            r += weight * c.r;
+            g += weight * c.g;
+            b += weight * c.b;
+            total += weight;
+        }
+    return {int(r / total), int(g / total), int(b / total)};
+}
+
+struct Tally {
+    long total = 0, close = 0, samples = 0;
+    void add(const Rgb8 &a, const Rgb8 &b)
+    {
+        total += abs(a.r - b.r) + abs(a.g - b.g) + abs(a.b - b.b);
+        close += largest_difference(a, b) <= CLOSE;
+        ++samples;
+    }
+    Likeness result() const
+    {
+        if (samples == 0)
+            return {255, 0};
+        return {double(total) / (3.0 * samples), double(close) / samples};
+    }
+};
+
 // The screen read as if the picture were at p, compared with the screenshot shifted by
-// (dx, dy) of its pixels: (0, 0) and the true p are the player's view.
+// (dx, dy) of its pixels: (0, 0) and the true p are the player's view. Enlarged, the screen
+// is read at the centre of each screenshot pixel; reduced, each screen pixel is compared with
+// the average of the screenshot pixels it covers.
 Likeness likeness(const ScreenImage &img, const Rect &p, const ScreenImage &shot, const Rect &part,
                   int dx, int dy)
 {
-    long total = 0, close = 0, samples = 0;
+    Tally tally;
+    auto inside = [&img](int x, int y) {
+        return x >= 0 && y >= 0 && x < img.width && y < img.height;
+    };
+    if (p.w < PICTURE_W) {
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) {
+                int sx = (2 * x + 1) * PICTURE_W / (2 * p.w),
+                    sy = (2 * y + 1) * PICTURE_H / (2 * p.h);
+                bool in_part =
+                    sx >= part.x && sx < part.x + part.w && sy >= part.y && sy < part.y + part.h;
+                if (in_part && inside(p.x + x, p.y + y))
+                    tally.add(img.at(p.x + x, p.y + y), area_average(shot, p, x, y, dx, dy));
+            }
+        return tally.result();
+    }
     for (int sy = part.y; sy < part.y + part.h; ++sy)
         for (int sx = part.x; sx < part.x + part.w; ++sx) {
             int x = p.x + (2 * sx + 1) * p.w / (2 * PICTURE_W);
             int y = p.y + (2 * sy + 1) * p.h / (2 * PICTURE_H);
             int tx = std::min(std::max(sx + dx, 0), PICTURE_W - 1);
             int ty = std::min(std::max(sy + dy, 0), PICTURE_H - 1);
-            if (x < 0 || y < 0 || x >= img.width || y >= img.height)
-                continue;
-            const Rgb8 &a = img.at(x, y), &b = shot.at(tx, ty);
-            total += abs(a.r - b.r) + abs(a.g - b.g) + abs(a.b - b.b);
-            close += largest_difference(a, b) <= CLOSE;
-            ++samples;
+            if (inside(x, y))
+                tally.add(img.at(x, y), shot.at(tx, ty));
         }
-    if (samples == 0)
-        return {255, 0};
-    return {double(total) / (3.0 * samples), double(close) / samples};
+    return tally.result();
 }
 
-// Bounds a smoothed picture meets at its true place and scale and misses when it is a pixel of
-// the screenshot off, or 3 % too large.
-const double MOST_MEAN_DIFFERENCE = 6.0;
-const double LEAST_SHARE_CLOSE = 0.9;
+// Bounds a smoothed picture meets at its true place and scale, and misses when it is a pixel
+// of the screenshot off or 3 % too large. Measured on level 1 at the cases' sizes: the true
+// picture read back within 3.1 on average and 96 % of its samples close (720x540 the
+// farthest), a picture a pixel off 4.6 and 90 % at best (426x320).
+const double MOST_MEAN_DIFFERENCE = 4.0;
+const double LEAST_SHARE_CLOSE = 0.94;
 
 bool alike(const Likeness &l)
 {
@@ -237,6 +298,19 @@ class GameOnAnyScreen : public GameOnScreen {
         return r;
     }
 
+    // Waits up to WINDOW_CHANGE_MS for the picture to be drawn fitted into the area, as it is
+    // from the first frame after the window's change.
+    void picture_fits(const Rect &area)
+    {
+        Rect p = fitted(area);
+        auto fits = [&](const ScreenImage &img) {
+            return lit_outside(img, area, p) == 0 && edge_not_background(img, p) == 0;
+        };
+        EXPECT_TRUE(fits(wait_for_screen(fits, WINDOW_CHANGE_MS)))
+            << "the picture was not fitted into " << area << " within " << WINDOW_CHANGE_MS / 1000
+            << " s";
+    }
+
     // F2 with the screenshot's file slow to open: the game stands still until it opens, so two
     // dumps of the screen alike in a row are the picture the screenshot holds.
     Moment moment()
@@ -246,17 +320,29 @@ class GameOnAnyScreen : public GameOnScreen {
         press("F2");
         auto until =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(SLOW_SCREENSHOT_MS);
+        // The game reads the key within a tick; the screen of a tick before is not the one.
+        pause_ms(KEY_READ_MS);
         std::string last = dump(), now = dump();
         while ((now.empty() || now != last) && std::chrono::steady_clock::now() < until) {
             last = now;
             now = dump();
         }
-        EXPECT_EQ(now, last) << "the screen never stood still while the screenshot was written";
+        EXPECT_TRUE(!now.empty() && now == last)
+            << "the screen never stood still while the screenshot was written";
         load_xwd(folder + "/screen.xwd", m.screen);
         m.shot = new_screenshot(before, SLOW_SCREENSHOT_MS + 5000);
         EXPECT_EQ(m.shot.width, PICTURE_W) << "no F2 screenshot appeared";
-        EXPECT_TRUE(m.shot.width == 0 || is_level_1(m.shot)) << "the screenshot is not of play";
+        // A 16-bit screenshot holds the panel's text to within 7 steps, more than its test takes.
+        EXPECT_TRUE(m.shot.width == 0 || mode.depth != 24 || is_level_1(m.shot))
+            << "the screenshot is not of play";
         return m;
+    }
+
+    // Once the picture is drawn fitted into the area, the picture there as a player must see it.
+    void expect_shown_in(const Rect &area)
+    {
+        picture_fits(area);
+        expect_picture(moment(), area);
     }
 
     // The picture fitted into the area (the screen, or the game's window) as the player must
@@ -268,6 +354,8 @@ class GameOnAnyScreen : public GameOnScreen {
         ASSERT_EQ(m.shot.width, PICTURE_W);
         Rect p = fitted(area);
         SCOPED_TRACE(testing::Message() << "picture at " << p << " in " << area);
+        ASSERT_TRUE(p.x >= 0 && p.y >= 0 && p.x + p.w <= mode.width && p.y + p.h <= mode.height)
+            << "the picture's place is off the screen";
         EXPECT_EQ(lit_outside(m.screen, area, p), 0) << "the border around the picture is black";
         EXPECT_EQ(edge_not_background(m.screen, p), 0) << "the picture fills its rectangle";
         // Both panels on the screen.
@@ -310,9 +398,7 @@ class GameOnAnyScreen : public GameOnScreen {
         window_becomes(
             window, [this](const Rect &r) { return r == whole_screen(); }, "the whole screen");
         // The title's picture is up when the picture's rectangle is drawn on black.
-        Rect p = fitted(whole_screen());
-        wait_for_screen([&](const ScreenImage &img) { return edge_not_background(img, p) == 0; },
-                        5000);
+        picture_fits(whole_screen());
         press("Return");
         // The clock appears at the end of the first tick.
         pause_ms(300);
@@ -421,25 +507,25 @@ TEST_P(Windowed, F11AndAltReturnSwitchAndAResizeRescales)
     ASSERT_FALSE(window.empty());
     {
         SCOPED_TRACE("full screen at the start");
-        expect_picture(moment(), whole_screen());
+        expect_shown_in(whole_screen());
     }
     {
         SCOPED_TRACE("F11 to a window");
         press("F11");
         Rect r = window_opens(window);
-        expect_picture(moment(), r);
+        expect_shown_in(r);
     }
     {
         SCOPED_TRACE("Alt+Return to full screen");
         press("alt+Return");
         full_screen_again(window);
-        expect_picture(moment(), whole_screen());
+        expect_shown_in(whole_screen());
     }
     {
         SCOPED_TRACE("Alt+Return to a window");
         press("alt+Return");
         Rect r = window_opens(window);
-        expect_picture(moment(), r);
+        expect_shown_in(r);
     }
     {
         SCOPED_TRACE("the window resized");
@@ -447,13 +533,13 @@ TEST_P(Windowed, F11AndAltReturnSwitchAndAResizeRescales)
         xdotool("windowsize " + window + " " + std::to_string(to.w) + " " + std::to_string(to.h));
         Rect r = window_becomes(
             window, [&](const Rect &w) { return w.w == to.w && w.h == to.h; }, "resized");
-        expect_picture(moment(), r);
+        expect_shown_in(r);
     }
     {
         SCOPED_TRACE("F11 to full screen");
         press("F11");
         full_screen_again(window);
-        expect_picture(moment(), whole_screen());
+        expect_shown_in(whole_screen());
     }
     EXPECT_EQ(modes(), modes_before) << "the display's mode must stay as it was";
 }
@@ -469,7 +555,7 @@ std::string window_case_name(const testing::TestParamInfo<WindowCase> &info)
 INSTANTIATE_TEST_SUITE_P(Sizes, Windowed, testing::Values(
     WindowCase{{1920, 1080, 24}, {0, 0, 1280, 1000}},  // a 1280x960 window; resized, 2x again
     WindowCase{{1280, 720, 24}, {0, 0, 700, 600}},     // 640x480; resized, 700x525
-    WindowCase{{480, 320, 24}, {0, 0, 400, 400}}),     // none fits: 426x320; resized, 400x300
+    WindowCase{{480, 320, 24}, {0, 0, 400, 310}}),     // none fits: 426x320; resized, 400x300
     window_case_name);
 // clang-format on
 
