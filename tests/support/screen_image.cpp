@@ -47,7 +47,8 @@ bool load_xwd(const std::string &path, ScreenImage &out)
     uint32_t red_mask = field(14), green_mask = field(15), blue_mask = field(16),
              colours = field(19);
     const uint32_t ZPIXMAP = 2;
-    if (format != ZPIXMAP || (bits_per_pixel != 16 && bits_per_pixel != 32))
+    // xwd writes a 640x480 screen of depth 24 with 4 bytes a pixel, a larger one with 3.
+    if (format != ZPIXMAP || (bits_per_pixel != 16 && bits_per_pixel != 24 && bits_per_pixel != 32))
         return false;
     // The colour map between the header and the pixels is skipped: xwd leaves a pad byte of
     // each entry unset, so it is not part of the picture.

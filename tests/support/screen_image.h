@@ -20,7 +20,8 @@ struct ScreenImage {
     }
 };
 
-// An xwd dump of a TrueColor screen at 16 or 32 bits a pixel; false when the file is not one.
+// An xwd dump of a TrueColor screen at 16, 24 or 32 bits a pixel; false when the file is not
+// one.
 bool load_xwd(const std::string &path, ScreenImage &out);
 // A BMP such as the game's screenshots.
 bool load_bmp(const std::string &path, ScreenImage &out);

@@ -28,6 +28,9 @@ const DumpFormat FORMATS[] = {
     {"Rgb565MsbFirst", 16, 1, 0xf800, 0x07e0, 0x001f},
     {"Rgb888LsbFirst", 32, 0, 0xff0000, 0x00ff00, 0x0000ff},
     {"Rgb888MsbFirst", 32, 1, 0xff0000, 0x00ff00, 0x0000ff},
+    // As xwd writes a screen larger than 640x480 at depth 24.
+    {"Rgb888PackedLsbFirst", 24, 0, 0xff0000, 0x00ff00, 0x0000ff},
+    {"Rgb888PackedMsbFirst", 24, 1, 0xff0000, 0x00ff00, 0x0000ff},
 };
 
 const int WIDTH = 3;

@@ -61,14 +61,19 @@ bool reaped_within(pid_t pid, int ms)
 
 } // namespace
 
-Xvfb::Xvfb(int depth)
+Xvfb::Xvfb(int depth) : Xvfb(640, 480, depth)
+{
+}
+
+Xvfb::Xvfb(int width, int height, int depth)
 {
     // Only the server gets the pipe's writing end: a program started at the same moment by
     // another thread must not hold it open, nor the reading end.
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return;
-    std::string screen = "640x480x" + std::to_string(depth);
+    std::string screen =
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     std::string fd = std::to_string(fds[1]);
     pid_ = fork();
     if (pid_ == 0) {

@@ -8,8 +8,10 @@
 
 class Xvfb {
   public:
-    // depth 16 is the handheld's format, 24 the desktop's.
+    // depth 16 is the handheld's format, 24 the desktop's; the screen is the game's 640x480.
     explicit Xvfb(int depth = 24);
+    // A screen of width x height, as a desktop's or a television's display would be.
+    Xvfb(int width, int height, int depth);
     ~Xvfb();
     Xvfb(const Xvfb &) = delete;
     Xvfb &operator=(const Xvfb &) = delete;
