@@ -12,7 +12,16 @@
 
 namespace {
 
-// A 32-bit little-endian ELF file for the ARM machine (EM_ARM, 40).
+// The little-endian ELF kinds of the ARM machines: the class (32 or 64 bits) and the machine.
+struct ArmKind {
+    unsigned char elf_class;
+    unsigned char machine;
+};
+const ArmKind ARM_KINDS[] = {
+    {1, 40},  // 32-bit ARM (EM_ARM)
+    {2, 183}, // 64-bit AArch64 (EM_AARCH64)
+};
+
 bool is_arm_program(const char *path)
 {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -21,8 +30,14 @@ bool is_arm_program(const char *path)
     unsigned char head[20];
     ssize_t n = read(fd, head, sizeof head);
     close(fd);
-    return n == static_cast<ssize_t>(sizeof head) && memcmp(head, "\177ELF", 4) == 0 &&
-           head[4] == 1 && head[5] == 1 && head[18] == 40 && head[19] == 0;
+    if (n != static_cast<ssize_t>(sizeof head) || memcmp(head, "\177ELF", 4) != 0 || head[5] != 1 ||
+        head[19] != 0)
+        return false;
+    for (const ArmKind &kind : ARM_KINDS) {
+        if (head[4] == kind.elf_class && head[18] == kind.machine)
+            return true;
+    }
+    return false;
 }
 
 } // namespace

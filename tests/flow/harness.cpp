@@ -246,7 +246,8 @@ int main(int argc, char **argv)
     int words = static_cast<int>(line.size()) - 1;
     testing::InitGoogleTest(&words, line.data());
     // SDL keeps a timer thread; a forked child could not shut it down, a re-run one can.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // (Set the old way: Debian 11's googletest 1.10 has no GTEST_FLAG_SET.)
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     use_dummy_drivers();
     if (chdir(QUILLVEX_RUN_DIR) != 0) {
         fprintf(stderr, "no run folder %s\n", QUILLVEX_RUN_DIR);

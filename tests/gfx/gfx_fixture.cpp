@@ -267,7 +267,8 @@ int main(int argc, char **argv)
     int words = static_cast<int>(line.size()) - 1;
     ::testing::InitGoogleTest(&words, line.data());
     // A forked child would share the parent's X connection; a fresh process gets its own.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // (Set the old way: Debian 11's googletest 1.10 has no GTEST_FLAG_SET.)
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     ::testing::AddGlobalTestEnvironment(
         new DisplayEnvironment({server_depth(requested_bits_per_pixel()),
                                 QUILLVEX_RUN_DIR,
