@@ -11,6 +11,8 @@
 
 const int SDL_BACKEND = 2;
 
+// SDL_HINT_POLL_SENTINEL of SDL 2.0.18 on.
+static const char POLL_SENTINEL_HINT[] = "SDL_POLL_SENTINEL";
 // More video drivers than any SDL 2 build has.
 static const int MAX_VIDEO_DRIVERS = 32;
 
@@ -72,10 +74,9 @@ bool start_sdl()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // SDL 2 would end a drain of the queue at a marker of its own, leaving events queued after
     // the last pump for the next drain; SDL 1.2 drains until the queue is empty.
-    // (SDL before 2.0.18, Debian 11's 2.0.14 among them, has no marker and no name for it.)
-#if SDL_VERSION_ATLEAST(2, 0, 18)
-    SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
-#endif
+    // Named by its text: SDL 2.0.14's headers (Debian 11's, which the handhelds' builds use)
+    // have no name for it, and the firmware's newer SDL has the marker all the same.
+    SDL_SetHint(POLL_SENTINEL_HINT, "0");
     if (SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
         return false;
     // SDL has read SDL_GAMECONTROLLERCONFIG; the players' own file adds to its built-in list.
