@@ -5,12 +5,15 @@
 # file, start gptokeyb on the game's name for the exit chord, run the platform helper, start
 # the game in its folder with its libraries, the firmware's pad mapping and its data folder
 # inside the port, log to log.txt, and run pm_finish only once the game has ended. The game
-# writes its start-up lines and ends with status 0 on SIGTERM.
-#   port_launch.sh ZIP ARCH SHELL...     (SHELL: the emulator running the ARM root's bash)
+# writes its start-up lines and is ended by SIGNAL: TERM, as a firmware's shutdown does (the
+# game ends with status 0), or KILL, as gptokeyb's exit chord does (the launcher goes on to
+# pm_finish). Either way the port's folder holds only what it held, the log and conf/.
+#   port_launch.sh ZIP ARCH SIGNAL SHELL...  (SHELL: the emulator running the ARM root's bash)
 set -eu
 zip=$1
 arch=$2
-shift 2
+signal=$3
+shift 3
 work=$(mktemp -d)
 pid=""
 trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -26,6 +29,7 @@ mkdir -p "$work/roms/ports" "$work/xdg/PortMaster" "$work/elsewhere"
 unzip -q "$zip" -d "$work/roms/ports"
 chmod -x "$work/roms/ports/quillvex/quillvex.$arch"
 port=$(cd "$work/roms/ports/quillvex" && pwd -P)
+files_before=$(cd "$port" && find . | sort)
 pm=$work/xdg/PortMaster
 record=$work/record
 mapping='03000000de2800000112000001000000,Handheld stand-in pad,a:b0,b:b1,x:b2,y:b3,back:b6,start:b7,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,leftx:a0,lefty:a1,platform:Linux,'
@@ -86,14 +90,22 @@ sleep 1
 grep -q "$port/libs\\.$arch/libSDL2_mixer-2.0.so.0" "/proc/$game/maps" ||
     fail "the game does not run on the port's libSDL2_mixer"
 ! grep -qx finish "$record" || fail "pm_finish ran while the game was running"
-kill -TERM "$game"
-wait_within 30 "the launcher, its game sent SIGTERM," "$pid"
+kill -"$signal" "$game"
+wait_within 30 "the launcher, its game sent SIG$signal," "$pid"
 pid=""
 [ "$status" -eq 0 ] || fail "the launcher ended with $status; err: '$(cat err)'"
-[ "$(cat "$port/log.txt")" = "$lines" ] || fail "log.txt: '$(cat "$port/log.txt")'"
+files_after=$(cd "$port" && find . | sort)
+files_expected=$(printf '%s\n' "$files_before" ./conf ./log.txt | sort)
+[ "$files_after" = "$files_expected" ] ||
+    fail "the port's folder changed: $(echo "$files_after" | grep -vxF "$files_expected")"
+# bash tells of a killed game in the log.
+expected_log=$lines
+[ "$signal" != KILL ] || expected_log="$lines
+$(sed -n 3p "$port/log.txt" | grep ' Killed  *"\./quillvex\.\${DEVICE_ARCH}"$' || true)"
+[ "$(cat "$port/log.txt")" = "$expected_log" ] || fail "log.txt: '$(cat "$port/log.txt")'"
 grep -qx "gptokeyb -1 quillvex\\.$arch" "$record" || fail "no gptokeyb on the game; $(cat "$record")"
 grep -qx "helper /*$work/roms/ports/quillvex/quillvex\\.$arch" "$record" ||
     fail "no platform helper on the game; $(cat "$record")"
 [ "$(tail -n 1 "$record")" = finish ] || fail "pm_finish did not run last; $(cat "$record")"
 [ -x "$port/quillvex.$arch" ] || fail "the launcher left the game without its executable bit"
-echo "port_launch: quillvex.$arch started by Quillvex.sh from roms/ports, ended with 0, then pm_finish"
+echo "port_launch: quillvex.$arch started by Quillvex.sh from roms/ports, ended by SIG$signal, then pm_finish"
