@@ -4,6 +4,7 @@
 # libraries (the C++ runtime linked in), and runs its tests under user-mode emulation (qemu):
 #   scripts/handheld-suite.sh [arm64|armhf]...    (default both; builds in build-sdl2-aarch64
 #                                                 and build-sdl2-armhf, the handhelds' names)
+# and packs the PortMaster port of both, build-portmaster/quillvex.zip.
 # The tests are the ones labelled unit and cross, less those of what only SDL 1.2 does, unless
 # QUILLVEX_HANDHELD_TESTS holds other ctest options. The native build to compare with is build/ (or $QUILLVEX_NATIVE_BUILD), built
 # here if needed. QUILLVEX_JOBS limits the parallel jobs (default: every processor).
@@ -18,8 +19,10 @@ tests=${QUILLVEX_HANDHELD_TESTS:--L ^(unit|cross)\$ -LE sdl12-only}
 cmake --build "$native" -j"$jobs" --target quillvex-trace assets
 
 "$top/scripts/arm-sysroot.sh" cross bullseye >/dev/null
-# Each port is built and tested even if another's tests fail; the suite fails then.
-status=0
+# Both ports are built first: the PortMaster zip, which some tests unpack, holds both.
+zip=$top/build-portmaster/quillvex.zip
+dirs=""
+stages=""
 for arch in "$@"; do
     case "$arch" in
         arm64) name=aarch64 ;;
@@ -30,8 +33,18 @@ for arch in "$@"; do
     dir=$top/build-sdl2-$name
     cmake -S "$top" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/arm-linux.cmake" \
         -DQUILLVEX_DEBIAN_SUITE=bullseye -DQUILLVEX_ARM_ARCH="$arch" -DQUILLVEX_SYSROOT="$root" \
-        -DQUILLVEX_SDL=2 -DQUILLVEX_NATIVE_BUILD="$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+        -DQUILLVEX_SDL=2 -DQUILLVEX_NATIVE_BUILD="$native" -DQUILLVEX_PORTMASTER_ZIP="$zip" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$dir" -j"$jobs"
+    dirs="$dirs $dir"
+    stages="$stages $dir/portmaster-port"
+done
+mkdir -p "$(dirname "$zip")"
+# shellcheck disable=SC2086 # one folder a word
+"$top/scripts/portmaster-zip.sh" "$zip" $stages
+# Each port is tested even if another's tests fail; the suite fails then.
+status=0
+for dir in $dirs; do
     # shellcheck disable=SC2086 # the options are words
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 240 $tests || status=1
 done

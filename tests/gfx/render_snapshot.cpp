@@ -12,28 +12,12 @@
 
 #include "display_fixture.h"
 #include "gfx/display.h"
-#include "gfx/render.h"
 #include "gfx/text.h"
 #include "pixels.h"
-#include "sim/actors.h"
-#include "sim/levels.h"
+#include "snapshot_frame.h"
 
-// The simulation this file draws, or whose random generator it draws from.
+// The simulation this file draws.
 static World world;
-
-// A discus just launched into the first open cell beside the ball, so its picture shows too.
-static void launch_beside_ball()
-{
-    for (Direction d : DIRECTIONS) {
-        int32_t x = world.player.x, y = world.player.y;
-        advance(x, y, d, CELL_SIZE);
-        if (in_playfield(x, y) && !world.walls[cell_of(x) + GRID_SIZE * cell_of(y)]) {
-            world.discuses[0] = {x, y, d, 1};
-            world.discus_top = 1;
-            return;
-        }
-    }
-}
 
 // Each pixel's colour bits, in the display's own order and size: the bytes of a 32-bit pixel
 // also hold a fourth that is no colour, which neither SDL sets to anything in particular. (The
@@ -75,13 +59,7 @@ int main(int argc, char **argv)
     }
     init_video();
     init_fonts();
-    load_level(world, level);
-    launch_beside_ball();
-    clear_back_buffer();
-    print_panel(PANEL_LEFT, "LEVEL %d", level);
-    draw_lives_panel(7);
-    print_panel(PANEL_RIGHT, "%d", 60);
-    draw_world(world);
+    draw_snapshot_frame(world, level);
     if (out.size() > 4 && out.compare(out.size() - 4, 4, ".raw") == 0)
         return write_raw(get_screen(), out.c_str()) ? 0 : 1;
     return SDL_SaveBMP(get_screen(), out.c_str()) == 0 ? 0 : 1;
