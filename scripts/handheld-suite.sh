@@ -15,6 +15,7 @@ jobs=${QUILLVEX_JOBS:-$(nproc)}
 native=${QUILLVEX_NATIVE_BUILD:-$top/build}
 tests=${QUILLVEX_HANDHELD_TESTS:--L ^(unit|cross)\$ -LE sdl12-only}
 
+"$top/scripts/setup.sh" qemu-user mmdebstrap zip unzip jq libxml2-utils
 [ -f "$native/CMakeCache.txt" ] || cmake -S "$top" -B "$native" >/dev/null
 cmake --build "$native" -j"$jobs" --target quillvex-trace assets
 

@@ -9,7 +9,7 @@ libsdl-mixer1.2-dev libsdl-ttf2.0-dev libsdl2-dev libsdl2-image-dev libsdl2-mixe
 libsdl2-ttf-dev libpng-dev zlib1g-dev fonts-bebas-neue
 googletest libgtest-dev xvfb xdotool x11-apps openmpt123 clang-format
 dpkg-dev lintian desktop-file-utils appstream shellcheck clang libclang-rt-14-dev
-crossbuild-essential-armel qemu-user mmdebstrap unzip libsdl2-2.0-0
+crossbuild-essential-armel qemu-user mmdebstrap zip unzip jq libxml2-utils libsdl2-2.0-0
 libbenchmark-dev valgrind ffmpeg sox"
 # Packages named on the command line (a stage's own, such as the browser port's) are checked
 # instead of these.

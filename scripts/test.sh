@@ -53,6 +53,9 @@ run_suite "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQUILLVEX_SANITIZE=ON
 echo "== Build for ARM (Debian armel) and test under qemu, compared with the native build"
 "$top/scripts/arm-suite.sh" armel
 
+echo "== Build for today's ARM handhelds (Debian 11, arm64 and armhf), test under qemu, pack the port"
+"$top/scripts/handheld-suite.sh"
+
 echo "== Fuzz the WAV check and the trace tool's input lines"
 "$top/fuzz/run.sh" "${QUILLVEX_FUZZ_SECONDS:-60}"
 
