@@ -165,7 +165,7 @@ static bool absorb_pad_event(const SDL_Event &event)
 bool absorb_event(const SDL_Event &event)
 {
     if (event.type == SDL_KEYDOWN)
-        return event.key.repeat != 0;
+        return event.key.repeat != 0 || absorb_window_event(event);
     return absorb_window_event(event) || absorb_pad_event(event);
 }
 

@@ -6,6 +6,8 @@
 // driver (SDL_RENDER_DRIVER).
 #include "port/sdl2_window.h"
 
+#include <cstring>
+
 #include "port/backend.h"
 #include "port/scale.h"
 
@@ -43,6 +45,15 @@ static SDL_Window *create_window(int width, int height, const char *caption)
                             height, 0);
 }
 #else
+// Without a window manager no window has the keyboard until one takes it, and older SDL 2
+// (2.0.14) leaves it nowhere when the window changes: the game's window takes it as it opens
+// and as it goes to or from full screen, as a window manager would give it. Where the window
+// system refuses (Wayland), the player's click gives it.
+static void take_the_keyboard(SDL_Window *w)
+{
+    SDL_SetWindowInputFocus(w);
+}
+
 // At the display's own size and place: a display with no window manager to make a window full
 // screen shows it whole all the same. A window may shrink to half the picture's size.
 static SDL_Window *create_window(int width, int height, const char *caption)
@@ -52,8 +63,10 @@ static SDL_Window *create_window(int width, int height, const char *caption)
         at = {SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height};
     Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Window *w = SDL_CreateWindow(caption, at.x, at.y, at.w, at.h, flags);
-    if (w)
-        SDL_SetWindowMinimumSize(w, width / 2, height / 2);
+    if (!w)
+        return nullptr;
+    SDL_SetWindowMinimumSize(w, width / 2, height / 2);
+    take_the_keyboard(w);
     return w;
 }
 #endif
@@ -237,6 +250,16 @@ static bool open_renderer(int width, int height)
     return game_surface != nullptr;
 }
 
+// SDL's software renderer smooths a scaled picture from SDL 2.0.16 on; before, it only
+// repeats pixels, and the window's surface, which the CPU scales sharply, is the better one.
+// Asked of the SDL the game runs on: a handheld's firmware has its own.
+static bool software_renderer_smooths()
+{
+    SDL_version v;
+    SDL_GetVersion(&v);
+    return SDL_VERSIONNUM(v.major, v.minor, v.patch) >= SDL_VERSIONNUM(2, 0, 16);
+}
+
 // A player who names a render driver wants the renderer; on the page the canvas is the screen.
 static bool renderer_asked_for()
 {
@@ -244,7 +267,9 @@ static bool renderer_asked_for()
     return false;
 #else
     const char *driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    return driver && *driver;
+    if (!driver || !*driver)
+        return false;
+    return strcmp(driver, "software") != 0 || software_renderer_smooths();
 #endif
 }
 
@@ -301,12 +326,36 @@ void toggle_full_screen()
         SDL_SetWindowSize(window, room.w, room.h);
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
+    take_the_keyboard(window);
     repaint_due = true;
 }
 #endif
 
+// A focus lost and given back within the events already queued took the player nowhere: SDL
+// 2.0.14 does that to the window itself as it goes to or from full screen without a window
+// manager. SDL lets go of every key as the focus goes and presses again those still held as
+// it comes back: those key-downs, right after the focus is back, are no presses (an arrow held
+// through it is let go until pressed again).
+static bool focus_blip;
+static bool keys_catching_up;
+
+static bool focus_comes_back()
+{
+    static const int LOOK_AHEAD = 64;
+    static SDL_Event queued[LOOK_AHEAD];
+    int n = SDL_PeepEvents(queued, LOOK_AHEAD, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int k = 0; k < n; ++k) {
+        if (queued[k].window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            return true;
+    }
+    return false;
+}
+
 bool absorb_window_event(const SDL_Event &event)
 {
+    if (event.type == SDL_KEYDOWN)
+        return keys_catching_up;
+    keys_catching_up = false;
     if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
         present_all(game_surface);
         return true;
@@ -322,8 +371,17 @@ bool absorb_window_event(const SDL_Event &event)
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         present_all(game_surface);
         return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (!focus_lost(event))
+            return true;
+        focus_blip = focus_comes_back();
+        return focus_blip;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        keys_catching_up = focus_blip;
+        focus_blip = false;
+        return true;
     default:
-        return !focus_lost(event);
+        return true;
     }
 }
 

@@ -7,7 +7,10 @@
 # inside the port, log to log.txt, and run pm_finish only once the game has ended. The game
 # writes its start-up lines and is ended by SIGNAL: TERM, as a firmware's shutdown does (the
 # game ends with status 0), or KILL, as gptokeyb's exit chord does (the launcher goes on to
-# pm_finish). Either way the port's folder holds only what it held, the log and conf/.
+# pm_finish); or, with SIGNAL PAD, by the player: scripted_pad (preloaded by the test) plays
+# the stand-in handheld's buttons, which only the firmware's mapping names, from the title into
+# an attempt, out of it and out of the game, and saves what the game shows on the way. Either
+# way the port's folder holds only what it held, the log and conf/.
 #   port_launch.sh ZIP ARCH SIGNAL SHELL...  (SHELL: the emulator running the ARM root's bash)
 set -eu
 zip=$1
@@ -16,7 +19,15 @@ signal=$3
 shift 3
 work=$(mktemp -d)
 pid=""
-trap '[ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+game=""
+# The game too: the launcher's end would leave it running.
+clean_up() {
+    for p in $game $pid; do
+        kill -KILL "$p" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap clean_up EXIT
 who=port_launch
 # shellcheck source=../support/bounds.sh
 . "$(dirname "$0")/../support/bounds.sh"
@@ -32,7 +43,8 @@ port=$(cd "$work/roms/ports/quillvex" && pwd -P)
 files_before=$(cd "$port" && find . | sort)
 pm=$work/xdg/PortMaster
 record=$work/record
-mapping='03000000de2800000112000001000000,Handheld stand-in pad,a:b0,b:b1,x:b2,y:b3,back:b6,start:b7,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,leftx:a0,lefty:a1,platform:Linux,'
+# The stand-in handheld is SDL 2.0.14's virtual joystick of no type, which SDL maps to nothing.
+mapping='00000000000000000000000000007600,Handheld stand-in pad,a:b3,b:b0,x:b2,y:b1,back:b6,start:b7,leftshoulder:b4,rightshoulder:b5,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,platform:Linux,'
 cat > "$pm/control.txt" <<CONTROL
 controlfolder="$pm"
 directory="$work/roms"
@@ -59,11 +71,13 @@ GPTOKEYB
 chmod +x "$pm/gptokeyb"
 
 cd "$work/elsewhere"
-env -u LD_LIBRARY_PATH HOME="$work" XDG_DATA_HOME="$work/xdg" SDL_VIDEODRIVER=dummy \
+mkdir "$work/pictures"
+# The dummy display's window never has the focus, without which SDL drops a pad's input.
+env -u LD_LIBRARY_PATH SCRIPTED_PAD_PICTURES="$work/pictures" QUILLVEX_FIXED_TIME=37 \
+    SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1 HOME="$work" XDG_DATA_HOME="$work/xdg" SDL_VIDEODRIVER=dummy \
     SDL_AUDIODRIVER=dummy "$@" "$work/roms/ports/Quillvex.sh" > out 2> err &
 pid=$!
 lines=$(printf 'Joy inicializado: \nJoyerror: ')
-game=""
 find_game() {
     for dir in /proc/[0-9]*; do
         [ "$(readlink "$dir/cwd" 2>/dev/null)" = "$port" ] || continue
@@ -90,10 +104,30 @@ sleep 1
 grep -q "$port/libs\\.$arch/libSDL2_mixer-2.0.so.0" "/proc/$game/maps" ||
     fail "the game does not run on the port's libSDL2_mixer"
 ! grep -qx finish "$record" || fail "pm_finish ran while the game was running"
-kill -"$signal" "$game"
-wait_within 30 "the launcher, its game sent SIG$signal," "$pid"
-pid=""
-[ "$status" -eq 0 ] || fail "the launcher ended with $status; err: '$(cat err)'"
+if [ "$signal" = PAD ]; then
+    wait_within 60 "the launcher, its game played and left by the pad," "$pid"
+    pid=""
+    game=""
+    played=$(cat "$work/pictures/steps.txt" 2>/dev/null || true)
+    fail() {
+        bound_fail "$*; the pad played: $played"
+    }
+    for error in "$work"/pictures/*.error; do
+        [ ! -f "$error" ] || fail "scripted pad: $(cat "$error")"
+    done
+    for name in title play quit; do
+        [ -s "$work/pictures/$name.bmp" ] || fail "no picture of the $name: the game ended early"
+    done
+    ! cmp -s "$work/pictures/title.bmp" "$work/pictures/play.bmp" ||
+        fail "A on the pad did not start an attempt: the title stayed"
+    cmp -s "$work/pictures/title.bmp" "$work/pictures/quit.bmp" ||
+        fail "Start on the pad did not quit the level back to the title"
+else
+    kill -"$signal" "$game"
+    wait_within 30 "the launcher, its game sent SIG$signal," "$pid"
+    pid=""
+    game=""
+fi
 files_after=$(cd "$port" && find . | sort)
 files_expected=$(printf '%s\n' "$files_before" ./conf ./log.txt | sort)
 [ "$files_after" = "$files_expected" ] ||
@@ -108,4 +142,6 @@ grep -qx "helper /*$work/roms/ports/quillvex/quillvex\\.$arch" "$record" ||
     fail "no platform helper on the game; $(cat "$record")"
 [ "$(tail -n 1 "$record")" = finish ] || fail "pm_finish did not run last; $(cat "$record")"
 [ -x "$port/quillvex.$arch" ] || fail "the launcher left the game without its executable bit"
-echo "port_launch: quillvex.$arch started by Quillvex.sh from roms/ports, ended by SIG$signal, then pm_finish"
+how="ended by SIG$signal"
+[ "$signal" != PAD ] || how="played and left with the pad"
+echo "port_launch: quillvex.$arch started by Quillvex.sh from roms/ports, $how, then pm_finish"

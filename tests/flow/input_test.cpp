@@ -218,7 +218,7 @@ TEST_F(InputTest, VolumeButtonsWorkDuringPlay)
     EXPECT_EQ(Mix_VolumeMusic(-1), mixer_music_volume(30));
 }
 
-#if SDL_VERSION_ATLEAST(2, 24, 0)
+#if QUILLVEX_HAS_VIRTUAL_PAD
 // SDL 2's pads, through its virtual joystick: one plugged in during an attempt is opened by the
 // drain that hears of it, steers, pauses, and lets go of its direction when pulled out.
 TEST_F(InputTest, APadPluggedInMidAttemptSteersPausesAndLetsGo)
@@ -291,6 +291,22 @@ TEST_F(InputTest, LosingTheFocusPausesUntilThePauseKey)
     StepEnd title = title_step(game);
     EXPECT_EQ(title.host, STEP_IDLE);
     EXPECT_EQ(title.next, SCREEN_TITLE);
+}
+
+// The focus lost and back before the game looks, as older SDL 2 does to a window going to or
+// from full screen, is no pause, and the keys SDL presses again as it comes back (those held
+// through it) are no presses; lost after it is back, it is a pause.
+TEST_F(InputTest, AFocusBlipWithinOneDrainIsNoPause)
+{
+    ASSERT_TRUE(push_events({window_event(SDL_WINDOWEVENT_FOCUS_LOST),
+                             window_event(SDL_WINDOWEVENT_FOCUS_GAINED), key_down(SDLK_SPACE),
+                             key_down(SDLK_ESCAPE), key_up(SDLK_SPACE), key_down(SDLK_LEFT)}));
+    PlayInput blip = read_input(game);
+    EXPECT_EQ(blip.request, PLAY_ON);
+    EXPECT_EQ(blip.held, INPUT_LEFT);
+    ASSERT_TRUE(push_events(
+        {window_event(SDL_WINDOWEVENT_FOCUS_GAINED), window_event(SDL_WINDOWEVENT_FOCUS_LOST)}));
+    EXPECT_EQ(read_input(game).request, PLAY_PAUSE);
 }
 #endif
 

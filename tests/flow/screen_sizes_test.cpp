@@ -408,7 +408,8 @@ class GameOnAnyScreen : public GameOnScreen {
 
 struct FullScreenCase {
     ScreenMode mode;
-    bool renderer; // presents through an SDL renderer's texture
+    bool renderer; // presents through an SDL renderer's texture (SDL 2.0.16 on: before, the
+                   // software renderer cannot smooth and the game keeps the window's surface)
 };
 
 std::ostream &operator<<(std::ostream &out, const FullScreenCase &c)

@@ -242,20 +242,15 @@ TEST_F(Pads, TheRecordedReplaysPlayTheSameThroughAPad)
 }
 
 // A joystick SDL has no mapping for, like a handheld's built-in buttons: SDL_GAMECONTROLLERCONFIG
-// or the player's gamecontrollerdb.txt says which of its buttons is which.
+// or the player's gamecontrollerdb.txt says which of its buttons is which. The two handhelds'
+// GUIDs differ by product, or on SDL 2.0.14 by type: neither type is one SDL maps by itself.
 const Uint16 HANDHELD_BY_ENVIRONMENT = 3, HANDHELD_BY_FILE = 4;
 
 int attach_handheld(Uint16 product)
 {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
-    desc.nbuttons = 20;
-    desc.vendor_id = 0x7150;
-    desc.product_id = product;
-    desc.name = "Quillvex test handheld";
-    return SDL_JoystickAttachVirtualEx(&desc);
+    SDL_JoystickType type =
+        product == HANDHELD_BY_FILE ? SDL_JOYSTICK_TYPE_ARCADE_PAD : SDL_JOYSTICK_TYPE_UNKNOWN;
+    return attach_virtual_joystick(type, 0, 20, product, "Quillvex test handheld");
 }
 
 std::string guid_of(int device)
@@ -264,6 +259,9 @@ std::string guid_of(int device)
     SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(device), text, sizeof text);
     return text;
 }
+
+// The handhelds' GUIDs, learnt before SDL starts for the mappings.
+std::string handheld_guid[2];
 
 // What start-up said on standard error: start_sdl reads the mappings once.
 std::string start_up_errors;
@@ -278,10 +276,15 @@ TEST(Mappings, ThePlayersMappingsNameAPadsButtons)
         SCOPED_TRACE(product == HANDHELD_BY_FILE ? "gamecontrollerdb.txt"
                                                  : "SDL_GAMECONTROLLERCONFIG");
         SDL_Joystick *pad = nullptr;
-        for (int k = 0; k < SDL_NumJoysticks(); ++k)
-            if (SDL_JoystickGetDeviceProduct(k) == product)
-                pad = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(k));
-        ASSERT_NE(pad, nullptr) << "not opened as a pad";
+        const std::string &guid = handheld_guid[product == HANDHELD_BY_FILE];
+        std::string seen;
+        for (int k = 0; k < SDL_NumJoysticks(); ++k) {
+            SDL_Joystick *j = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(k));
+            seen += " " + guid_of(k) + (j ? " (open)" : "");
+            if (guid_of(k) == guid && j)
+                pad = j;
+        }
+        ASSERT_NE(pad, nullptr) << guid << " not opened as a pad; the joysticks:" << seen;
         SDL_JoystickSetVirtualButton(pad, 3, 1);
         Drain d = drain(held);
         EXPECT_EQ(d.controls, std::vector<Control>{CONTROL_ACTION});
@@ -316,8 +319,9 @@ int main(int argc, char **argv)
     // handhelds are attached once to learn their names, then again once it has started.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
         return 1;
-    std::string by_environment = guid_of(attach_handheld(HANDHELD_BY_ENVIRONMENT));
-    std::string by_file = guid_of(attach_handheld(HANDHELD_BY_FILE));
+    const std::string &by_environment = handheld_guid[0] =
+        guid_of(attach_handheld(HANDHELD_BY_ENVIRONMENT));
+    const std::string &by_file = handheld_guid[1] = guid_of(attach_handheld(HANDHELD_BY_FILE));
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     const std::string buttons = ",a:b3,start:b7,dpup:b0,dpdown:b4,dpleft:b2,dpright:b6,";
     set_environment("SDL_GAMECONTROLLERCONFIG", (by_environment + ",Handheld" + buttons).c_str());
@@ -338,8 +342,13 @@ int main(int argc, char **argv)
         fprintf(stderr, "SDL did not start: %s\n", SDL_GetError());
         return 1;
     }
+    // One at a time, each heard of before the next comes: SDL 2.0.14's virtual joysticks take
+    // the first device index as they come, and a pad's coming names it by index.
+    HeldInput held{};
     attach_handheld(HANDHELD_BY_ENVIRONMENT);
+    drain(held);
     attach_handheld(HANDHELD_BY_FILE);
+    drain(held);
     int status = RUN_ALL_TESTS();
     std::filesystem::current_path(folder.parent_path());
     std::filesystem::remove_all(folder);

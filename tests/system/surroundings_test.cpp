@@ -69,6 +69,17 @@ void PrintTo(const NoDisplay &c, std::ostream *os)
 
 class NoDisplays : public InGameFolder<::testing::TestWithParam<NoDisplay>> {};
 
+// Standard output less what SDL 2.0.14 writes there itself as it tries a display without X
+// (KMSDRM, which names the missing /dev/dri/).
+std::string without_sdls_own_lines(const std::string &out)
+{
+    const std::string sdls = "The path /dev/dri/ cannot be opened or is not available\n";
+    std::string rest = out;
+    for (size_t at = rest.find(sdls); at != std::string::npos; at = rest.find(sdls))
+        rest.erase(at, sdls.size());
+    return rest;
+}
+
 TEST_P(NoDisplays, EndTheGameWithSdlsError)
 {
     std::vector<std::string> env = with(GetParam().env);
@@ -79,7 +90,7 @@ TEST_P(NoDisplays, EndTheGameWithSdlsError)
     ASSERT_FALSE(r.timed_out) << "played on without a display";
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.out, "") << "the game started";
+    EXPECT_EQ(without_sdls_own_lines(r.out), "") << "the game started";
     // The error line is the last: the display libraries may say something of their own first.
     EXPECT_NE(r.err.find("SDL error: "), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n', r.err.find("SDL error: ")), r.err.size() - 1) << r.err;
