@@ -7,6 +7,9 @@
 # own cross compilers (unpacked by scripts/arm-sysroot.sh cross bullseye) build for them
 # against Debian 11's libraries, with the C++ runtime inside the game (scripts/handheld-suite.sh):
 #   cmake ... -DQUILLVEX_DEBIAN_SUITE=bullseye -DQUILLVEX_ARM_ARCH=arm64 -DQUILLVEX_SDL=2
+# and link the static mixer that scripts/handheld-libs.sh builds into a prefix inside the root
+# (its .pc files come before the root's):
+#   cmake ... -DQUILLVEX_ARM_LIBS=$(scripts/handheld-libs.sh arm64)
 # The handheld's own SDK uses the same file with its compilers and its root:
 #   cmake ... -DQUILLVEX_CROSS_PREFIX=/opt/sdk/bin/arm-linux- -DQUILLVEX_SYSROOT=/opt/sdk/root \
 #             -DQUILLVEX_ARM_FLAGS="-march=armv4t -mtune=arm920t"
@@ -16,7 +19,7 @@
 # cache and the variables named here.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUILLVEX_ARM_ARCH QUILLVEX_CROSS_PREFIX
      QUILLVEX_SYSROOT QUILLVEX_ARM_FLAGS QUILLVEX_ARM_EMULATOR QUILLVEX_DEBIAN_SUITE
-     QUILLVEX_ARM_LINK_FLAGS QUILLVEX_GLIBC_FLOOR)
+     QUILLVEX_ARM_LINK_FLAGS QUILLVEX_GLIBC_FLOOR QUILLVEX_ARM_LIBS)
 
 function(quillvex_arm_setting name default)
   if(NOT DEFINED ${name})
@@ -68,6 +71,7 @@ else()
   message(FATAL_ERROR "QUILLVEX_DEBIAN_SUITE is '${QUILLVEX_DEBIAN_SUITE}': bookworm or bullseye")
 endif()
 quillvex_arm_setting(QUILLVEX_ARM_FLAGS "")
+quillvex_arm_setting(QUILLVEX_ARM_LIBS "")
 quillvex_arm_setting(QUILLVEX_ARM_EMULATOR ${emulator})
 set(QUILLVEX_ARM_ARCH "${QUILLVEX_ARM_ARCH}" CACHE STRING "Debian ARM port: armel, armhf or arm64")
 set(QUILLVEX_DEBIAN_SUITE "${QUILLVEX_DEBIAN_SUITE}" CACHE STRING "Debian release of the root")
@@ -77,10 +81,22 @@ set(QUILLVEX_ARM_FLAGS "${QUILLVEX_ARM_FLAGS}" CACHE STRING "Extra flags, such a
 set(QUILLVEX_ARM_LINK_FLAGS "${QUILLVEX_ARM_LINK_FLAGS}" CACHE STRING "Extra flags for programs' links")
 set(QUILLVEX_GLIBC_FLOOR "${QUILLVEX_GLIBC_FLOOR}" CACHE STRING "Newest glibc version the game may ask for")
 set(QUILLVEX_ARM_EMULATOR "${QUILLVEX_ARM_EMULATOR}" CACHE STRING "User-mode emulator")
+set(QUILLVEX_ARM_LIBS "${QUILLVEX_ARM_LIBS}" CACHE PATH "Prefix inside the root of libraries built for the game")
 
 if(NOT EXISTS "${QUILLVEX_SYSROOT}/usr/include")
   message(FATAL_ERROR "No ARM root at ${QUILLVEX_SYSROOT}: make it with scripts/arm-sysroot.sh "
                       "${QUILLVEX_ARM_ARCH} ${QUILLVEX_DEBIAN_SUITE}, or name one with -DQUILLVEX_SYSROOT=...")
+endif()
+# Its .pc files name their paths inside the root, as the root's own do.
+set(arm_libs_pc "")
+if(QUILLVEX_ARM_LIBS)
+  string(FIND "${QUILLVEX_ARM_LIBS}" "${QUILLVEX_SYSROOT}/" at)
+  if(NOT at EQUAL 0 OR NOT EXISTS "${QUILLVEX_ARM_LIBS}/lib/pkgconfig")
+    message(FATAL_ERROR "QUILLVEX_ARM_LIBS is '${QUILLVEX_ARM_LIBS}', no prefix inside "
+                        "${QUILLVEX_SYSROOT}: make it with scripts/handheld-libs.sh ${QUILLVEX_ARM_ARCH}")
+  endif()
+  set(arm_libs_pc "${QUILLVEX_ARM_LIBS}/lib/pkgconfig:")
+  list(APPEND CMAKE_PREFIX_PATH ${QUILLVEX_ARM_LIBS})
 endif()
 
 set(CMAKE_SYSTEM_NAME Linux)
@@ -105,10 +121,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# pkg-config reads the root's .pc files and prefixes their paths with the root.
+# pkg-config reads the root's .pc files (after the prefix's) and prefixes their paths with the root.
 set(ENV{PKG_CONFIG_SYSROOT_DIR} ${QUILLVEX_SYSROOT})
 set(ENV{PKG_CONFIG_LIBDIR}
-    "${QUILLVEX_SYSROOT}/usr/lib/${debian_triplet}/pkgconfig:${QUILLVEX_SYSROOT}/usr/lib/pkgconfig:${QUILLVEX_SYSROOT}/usr/share/pkgconfig")
+    "${arm_libs_pc}${QUILLVEX_SYSROOT}/usr/lib/${debian_triplet}/pkgconfig:${QUILLVEX_SYSROOT}/usr/lib/pkgconfig:${QUILLVEX_SYSROOT}/usr/share/pkgconfig")
 unset(ENV{PKG_CONFIG_PATH})
 
 # Build-time generators, test discovery and the tests themselves run through the emulator,

@@ -3,8 +3,10 @@
 # ship, found by following NEEDED entries through the Debian root, and each one's Debian
 # copyright file into LICENCES as LICENSE.<library>.txt. What every firmware has (its C
 # library, its own SDL 2, the compiler's runtime, the graphics, sound and device libraries,
-# zlib) stays out: a copy of those would fight the firmware's own.
-#   bundle_libs.sh READELF ROOT TRIPLET PROGRAM DEST LICENCES
+# zlib) stays out: a copy of those would fight the firmware's own. LINKED, when given, is a
+# folder of the copyright files (NAME.txt) of the libraries linked into the game, which go to
+# LICENCES as LICENSE.NAME.txt.
+#   bundle_libs.sh READELF ROOT TRIPLET PROGRAM DEST LICENCES [LINKED]
 set -eu
 readelf=$1
 root=$2
@@ -12,6 +14,7 @@ triplet=$3
 program=$4
 dest=$5
 licences=$6
+linked=${7:-}
 
 firmware_has() {
     case $1 in
@@ -89,3 +92,13 @@ while [ -n "$todo" ]; do
     done
     todo=$next
 done
+
+if [ -n "$linked" ]; then
+    found=0
+    for file in "$linked"/*.txt; do
+        [ -f "$file" ] || continue
+        cp "$file" "$licences/LICENSE.$(basename "$file")"
+        found=1
+    done
+    [ "$found" -eq 1 ] || { echo "bundle_libs: no copyright file in $linked" >&2; exit 1; }
+fi

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the SDL 2 game for today's ARM Linux handhelds, whose firmwares have glibc 2.30 or
 # newer and their own SDL 2, with Debian 11's own cross compilers against Debian 11's
-# libraries (the C++ runtime linked in), and runs its tests under user-mode emulation (qemu):
+# libraries (the C++ runtime and Debian 12's SDL2_mixer, scripts/handheld-libs.sh, linked in),
+# and runs its tests under user-mode emulation (qemu):
 #   scripts/handheld-suite.sh [arm64|armhf]...    (default both; builds in build-sdl2-aarch64
 #                                                 and build-sdl2-armhf, the handhelds' names)
 # and packs the PortMaster port of both, build-portmaster/quillvex.zip.
@@ -31,9 +32,13 @@ for arch in "$@"; do
         *) echo "handheld-suite: unknown port '$arch' (arm64 or armhf)" >&2; exit 2 ;;
     esac
     root=$("$top/scripts/arm-sysroot.sh" "$arch" bullseye)
+    libs=$("$top/scripts/handheld-libs.sh" "$arch")
     dir=$top/build-sdl2-$name
-    cmake -S "$top" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/arm-linux.cmake" \
+    # The SDL libraries pkg-config names are looked for again, so that a folder configured
+    # before the prefix, or with another, takes the prefix's mixer.
+    cmake -U 'pkgcfg_lib_SDL_*' -S "$top" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/arm-linux.cmake" \
         -DQUILLVEX_DEBIAN_SUITE=bullseye -DQUILLVEX_ARM_ARCH="$arch" -DQUILLVEX_SYSROOT="$root" \
+        -DQUILLVEX_ARM_LIBS="$libs" \
         -DQUILLVEX_SDL=2 -DQUILLVEX_NATIVE_BUILD="$native" -DQUILLVEX_PORTMASTER_ZIP="$zip" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$dir" -j"$jobs"

@@ -34,20 +34,8 @@ mingw-w64-x86-64-dev wine wine64 dpkg-dev cmake ninja-build make pkg-config xz-u
 want="$(recipe_stamp)
 $(dpkg-query -W -f='${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix \
     mingw-w64-x86-64-dev googletest)"
-# Each source package in a folder of its own, so that an older version's tree can go.
-for p in $RECIPE_SOURCES; do
-    dest="$cache/src/$p"
-    source_tree "$p" "$dest"
-    find "$dest" -mindepth 1 -maxdepth 1 ! -path "$tree" -exec rm -rf {} +
-    echo "win64-libs: $p $version" >&2
-    want="$want
-$p $version"
-    # The upstream version: no epoch, no Debian revision, no repacking suffix.
-    # shellcheck disable=SC2034
-    upstream=$(echo "${version#*:}" | sed -e 's/-[^-]*$//' -e 's/[+~].*//')
-    var=$(echo "$p" | tr -c 'a-z0-9\n' '_')
-    eval "tree_$var=\$tree upstream_$var=\$upstream"
-done
+# shellcheck disable=SC2086 # one package a word
+recipe_sources "$cache/src" $RECIPE_SOURCES
 
 # The build's programs run in this wine prefix; making it takes wine some seconds, once.
 wine_env() {
@@ -62,70 +50,29 @@ fi
 
 # Debian's copyright file of each library, for what ships with the program: in
 # $prefix/share/licences, as NAME.txt.
-copy_licences() {
-    mkdir -p "$prefix/share/licences"
-    for p in $RECIPE_SOURCES; do
-        var=$(echo "$p" | tr -c 'a-z0-9\n' '_')
-        eval "tree=\$tree_$var"
-        cp "$tree/debian/copyright" "$prefix/share/licences/$p.txt"
-    done
+licences() {
+    # shellcheck disable=SC2086 # one package a word
+    copy_licences "$prefix/share/licences" $RECIPE_SOURCES
 }
 
 stamp="$prefix/.quillvex-win64"
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
-    copy_licences
+if prefix_current "$stamp"; then
+    licences
     echo "$prefix"
     exit 0
 fi
 
 work="$prefix-build"
-rm -rf "$prefix" "$work"
-mkdir -p "$prefix/lib/pkgconfig" "$prefix/include" "$work"
-started=$(date +%s)
+recipe_begin
 
-# CMake builds go through the game's own toolchain file.
-cmake_build() {
-    name=$1
-    tree=$2
-    shift 2
-    echo "win64-libs: building $name" >&2
-    logged "$work/$name-configure.log" cmake -S "$tree" -B "$work/$name" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/win64-mingw.cmake" \
-        -DQUILLVEX_WIN64_PREFIX="$prefix" -DQUILLVEX_WINEPREFIX="$wineprefix" \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF "$@"
-    logged "$work/$name.log" cmake --build "$work/$name" -j "$jobs"
-    logged "$work/$name-install.log" cmake --install "$work/$name"
+# The shared builds (scripts/lib-recipes.sh) go through the game's own toolchain file, and
+# the compilers of the POSIX threads.
+toolchain_cmake() {
+    cmake -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/win64-mingw.cmake" -DQUILLVEX_WIN64_PREFIX="$prefix" \
+        -DQUILLVEX_WINEPREFIX="$wineprefix" "$@"
 }
-
-# Autotools builds run in a copy of the tree, which stays as Debian made it.
-configure_build() {
-    name=$1
-    tree=$2
-    shift 2
-    echo "win64-libs: building $name" >&2
-    cp -a "$tree" "$work/$name"
-    (
-        cd "$work/$name"
-        logged "$work/$name-configure.log" ./configure --host=$host --prefix="$prefix" \
-            --disable-shared --enable-static CC=$host-gcc-posix CXX=$host-g++-posix \
-            CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" \
-            PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" "$@"
-        logged "$work/$name.log" make -j "$jobs"
-        logged "$work/$name-install.log" make install
-    )
-}
-
-# The static CMake builds of the SDL2 satellites install no .pc file; this one is made from
-# the library's own template. The private requirements are what a static link needs.
-satellite_pc() {
-    name=$1
-    tree=$2
-    version=$3
-    requires=$4
-    sed -e "s|@prefix@|$prefix|" -e 's|@exec_prefix@|${prefix}|' -e 's|@libdir@|${exec_prefix}/lib|' \
-        -e 's|@includedir@|${prefix}/include|' -e "s|@PACKAGE@|$name|" -e "s|@VERSION@|$version|" \
-        -e 's|@SDL_VERSION@|2.0.9|' -e "s|@PC_REQUIRES@|$requires|" -e 's|@PC_LIBS@||' \
-        "$tree/$name.pc.in" > "$prefix/lib/pkgconfig/$name.pc"
+toolchain_configure() {
+    ./configure --host=$host CC=$host-gcc-posix CXX=$host-g++-posix "$@"
 }
 
 # A header's export macro asks for a DLL unless it is told the library is static; the
@@ -170,8 +117,5 @@ static_cflags() {
     cmake_build googletest /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
 }
 
-rm -rf "$work"
-copy_licences
-echo "$want" > "$stamp"
-echo "win64-libs: built in $(($(date +%s) - started)) s" >&2
-echo "$prefix"
+licences
+recipe_end "$stamp"

@@ -2,8 +2,8 @@
 # Checks the PortMaster zip as PortMaster's own checks and reviewers would: the names (a
 # lower-case port folder, the launcher at the root, port.json naming the zip), the files every
 # port needs, port.json's fields, a well-formed gameinfo.xml, LF line endings only, a 640x480
-# PNG screenshot, a licence for each shipped library, none of the libraries the firmware
-# brings, and each game binary built for its architecture.
+# PNG screenshot, a licence for each shipped or linked-in library, none of the libraries the
+# firmware brings or the game links in, and each game binary built for its architecture.
 #   port_lint.sh READELF ZIP
 set -eu
 readelf=$1
@@ -97,9 +97,21 @@ for arch in aarch64 armhf; do
         esac
         [ -s "$dir/licenses/LICENSE.$library.txt" ] || fail "no licence for libs.$arch/$library"
     done
-    for library in libSDL2_image-2.0.so.0 libSDL2_mixer-2.0.so.0 libSDL2_ttf-2.0.so.0; do
+    for library in libSDL2_image-2.0.so.0 libSDL2_ttf-2.0.so.0; do
         [ -f "$dir/libs.$arch/$library" ] || fail "libs.$arch lacks $library"
     done
+    # The mixer is Debian 12's, linked into the game: Debian 11's plays the music louder and
+    # loops it late.
+    ! "$readelf" --dynamic --wide "$dir/quillvex.$arch" | grep -q '(NEEDED).*\[libSDL2_mixer' ||
+        fail "quillvex.$arch needs a shared libSDL2_mixer, not the one linked in"
+    for f in "$dir/libs.$arch"/libSDL2_mixer* "$dir/libs.$arch"/libmodplug* \
+        "$dir/libs.$arch"/libfluidsynth*; do
+        [ ! -e "$f" ] || fail "libs.$arch holds $(basename "$f"), which the game links in or never needs"
+    done
 done
+# The libraries linked into the game carry their Debian copyright files too.
+[ -s "$dir/licenses/LICENSE.libsdl2-mixer.txt" ] || fail "no licence for the linked-in libsdl2-mixer"
+[ -s "$dir/licenses/LICENSE.libmodplug.txt" ] || [ -s "$dir/licenses/LICENSE.libxmp.txt" ] ||
+    fail "no licence for the linked-in module player"
 [ "$problems" -eq 0 ] || exit 1
 echo "port_lint: $(basename "$zip"): $(unzip -Z1 "$zip" | wc -l) entries, a well-formed port"

@@ -17,7 +17,9 @@ wrong-name|port.json lacks a field|sed -i "s/\"quillvex.zip\"/\"quill.zip\"/" qu
 not-json|port.json is no JSON|echo "{" >> quillvex/port.json
 bad-genre|port.json lacks a field|sed -i "s/\"arcade\"/\"maze\"/" quillvex/port.json
 firmware-sdl|holds libSDL2-2.0.so.0|cp quillvex/libs.aarch64/libSDL2_ttf-2.0.so.0 quillvex/libs.aarch64/libSDL2-2.0.so.0
-no-licence|no licence for libs.armhf/libmodplug.so.1|rm quillvex/licenses/LICENSE.libmodplug.so.1.txt
+no-licence|no licence for libs.armhf/libpng16.so.16|rm quillvex/licenses/LICENSE.libpng16.so.16.txt
+no-linked-licence|no licence for the linked-in libsdl2-mixer|rm quillvex/licenses/LICENSE.libsdl2-mixer.txt
+shared-mixer|holds libSDL2_mixer-2.0.so.0, which the game links in|cp quillvex/libs.armhf/libSDL2_ttf-2.0.so.0 quillvex/libs.armhf/libSDL2_mixer-2.0.so.0
 small-screenshot|no 640x480 PNG|cp quillvex/ball.png quillvex/screenshot.png
 bad-xml|not well formed|sed -i "s|</gameList>||" quillvex/gameinfo.xml
 swapped-binary|quillvex.armhf is not an ELF32 ARM|cp quillvex/quillvex.aarch64 quillvex/quillvex.armhf
