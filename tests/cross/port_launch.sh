@@ -101,8 +101,8 @@ echo "$environ" | grep -q "^LD_LIBRARY_PATH=.*/ports/quillvex/libs\\.$arch:" ||
 [ -d "$port/conf" ] || fail "no conf folder in the port"
 # Time to load the files and the libraries; a game that missed one would have ended with 1.
 sleep 1
-grep -q "$port/libs\\.$arch/libSDL2_mixer-2.0.so.0" "/proc/$game/maps" ||
-    fail "the game does not run on the port's libSDL2_mixer"
+grep -q "$port/libs\\.$arch/libSDL2_image-2.0.so.0" "/proc/$game/maps" ||
+    fail "the game does not run on the port's libSDL2_image"
 ! grep -qx finish "$record" || fail "pm_finish ran while the game was running"
 if [ "$signal" = PAD ]; then
     wait_within 60 "the launcher, its game played and left by the pad," "$pid"
