@@ -45,6 +45,16 @@ struct Patch {
     size_t keep = std::string::npos;
 };
 
+// SDL 2 refuses a missing sound device as the audio starts, in its own words; SDL 1.2 only at
+// the mixer.
+#if QUILLVEX_SDL_MAJOR >= 2
+const char NO_SOUND_DEVICE[] = "Audio error: ";
+const bool NO_SOUND_DEVICE_IS_ALL = false;
+#else
+const char NO_SOUND_DEVICE[] = "Mixer error: No available audio device";
+const bool NO_SOUND_DEVICE_IS_ALL = true;
+#endif
+
 struct StartupFailure {
     const char *name;
     std::vector<std::string> remove;                          // files taken away
@@ -161,10 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        {},
                        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=nosuchdevice"},
-                       "Mixer error: No available audio device",
+                       NO_SOUND_DEVICE,
                        true,
                        {},
-                       true},
+                       NO_SOUND_DEVICE_IS_ALL},
         // WAV headers SDL's converter would overrun, made from the generated sounds.
         StartupFailure{
             "SoundWithNoChannels",
