@@ -23,14 +23,21 @@ cmake --build "$native" -j"$jobs" --target quillvex-trace assets
 "$top/scripts/arm-sysroot.sh" cross bullseye >/dev/null
 # Both ports are built first: the PortMaster zip, which some tests unpack, holds both.
 zip=$top/build-portmaster/quillvex.zip
-dirs=""
-stages=""
-for arch in "$@"; do
-    case "$arch" in
-        arm64) name=aarch64 ;;
-        armhf) name=armhf ;;
-        *) echo "handheld-suite: unknown port '$arch' (arm64 or armhf)" >&2; exit 2 ;;
+build_name() {
+    case "$1" in
+        arm64) echo aarch64 ;;
+        armhf) echo armhf ;;
+        *) echo "handheld-suite: unknown port '$1' (arm64 or armhf)" >&2; exit 2 ;;
     esac
+}
+# Every build's half of the port, named in each build: any of them packs the zip.
+halves=""
+for arch in "$@"; do
+    halves="$halves${halves:+;}$top/build-sdl2-$(build_name "$arch")/portmaster-port"
+done
+dirs=""
+for arch in "$@"; do
+    name=$(build_name "$arch")
     root=$("$top/scripts/arm-sysroot.sh" "$arch" bullseye)
     libs=$("$top/scripts/handheld-libs.sh" "$arch")
     dir=$top/build-sdl2-$name
@@ -40,14 +47,13 @@ for arch in "$@"; do
         -DQUILLVEX_DEBIAN_SUITE=bullseye -DQUILLVEX_ARM_ARCH="$arch" -DQUILLVEX_SYSROOT="$root" \
         -DQUILLVEX_ARM_LIBS="$libs" \
         -DQUILLVEX_SDL=2 -DQUILLVEX_NATIVE_BUILD="$native" -DQUILLVEX_PORTMASTER_ZIP="$zip" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+        -DQUILLVEX_PORTMASTER_HALVES="$halves" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$dir" -j"$jobs"
     dirs="$dirs $dir"
-    stages="$stages $dir/portmaster-port"
 done
-mkdir -p "$(dirname "$zip")"
 # shellcheck disable=SC2086 # one folder a word
-"$top/scripts/portmaster-zip.sh" "$zip" $stages
+set -- $dirs
+cmake --build "$1" --target portmaster-zip
 # Each port is tested even if another's tests fail; the suite fails then.
 status=0
 for dir in $dirs; do
