@@ -22,7 +22,7 @@ command -v npm >/dev/null || WEB_TEST_PACKAGES="$WEB_TEST_PACKAGES npm"
 "$top/scripts/setup.sh" $WEB_TEST_PACKAGES >&2
 
 cmake -S "$top" -B "$sdl2" -DQUILLVEX_SDL=2 >/dev/null
-cmake --build "$sdl2" -j"$jobs" --target gen_mazes assets web_frames quillvex-trace
+cmake --build "$sdl2" -j"$jobs" --target gen_mazes gen_icons assets web_frames quillvex-trace
 "$top/scripts/web-build.sh" "$sdl2"
 page=$top/build-web
 wasm=$top/build-wasm
@@ -42,6 +42,10 @@ if [ "$total" -gt 3000000 ] || [ "$gzipped" -gt 1200000 ]; then
     echo "web: the page is too large" >&2
     exit 1
 fi
+
+echo "-- The zip, as the common hosts of web games take it"
+python3 "$top/tests/web/host_zip.py" "$top/quillvex-web.zip"
+python3 "$top/tests/web/host_zip.py" --broken-copies "$top/quillvex-web.zip"
 
 echo "-- The golden traces, replayed by the simulation built for node"
 cases=0
