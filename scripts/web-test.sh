@@ -2,10 +2,12 @@
 # The browser port's stage of the test command: builds the page (scripts/web-build.sh), replays
 # every golden trace with the simulation built for node, compares the frames of a scripted
 # game in the page with the desktop's SDL 2 build's, and plays the page in Debian's Chromium
-# with real key presses and a stand-in pad (tests/web/browser/check.js):
+# with real key presses, touches and a stand-in pad (tests/web/browser/check.js):
 #   scripts/web-test.sh [SDL2_BUILD]      (default build-sdl2, built first if needed)
 # SDL2_BUILD is a native build on the SDL 2 backend: it lends the maze checker and the assets,
 # and draws the desktop's frames. The page's screenshot goes to build-wasm/checks/page.png.
+# It also holds the zip to the common web game hosts' limits (tests/web/host_zip.py), and
+# plays the page as a phone would, by touch, offline and after a new build.
 # Prints each check; fails on any miss.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -89,6 +91,12 @@ serve "$page"
 page_port=$port
 serve "$wasm/frames"
 frames_port=$port
+# A copy of the page, which the browser checks play offline and build anew with one asset
+# changed.
+offline=$checks/offline-page
+cp -r "$page" "$offline"
+serve "$offline"
+offline_port=$port
 
 echo "-- The frames of a scripted game: the desktop's SDL 2 build at 32 bits against the page"
 run_within 120 "the desktop's frames" "$checks/desktop-frames.txt" "$checks/desktop-frames.log" \
@@ -100,6 +108,7 @@ cat "$checks/page-frames.log" >&2
 python3 "$top/tests/web/compare_frames.py" "$checks/desktop-frames.txt" "$checks/page-frames.txt"
 
 echo "-- The page in Chromium"
-run_within 240 "the browser checks" - "$checks/check.log" \
-    node "$top/tests/web/browser/check.js" "http://127.0.0.1:$page_port/index.html" "$checks"
+run_within 420 "the browser checks" - "$checks/check.log" \
+    node "$top/tests/web/browser/check.js" "http://127.0.0.1:$page_port/index.html" "$checks" \
+    "http://127.0.0.1:$offline_port/index.html" "$offline"
 echo "web: the stage took $(($(date +%s) - stage_start)) s; the page's screenshot is $checks/page.png"
