@@ -701,7 +701,8 @@ async function phoneButtons(page) {
         red: window.__checks.red, blue: window.__checks.blue,
         status: document.getElementById('status').textContent,
     }));
-    const until = async (what, test) => {
+    // Steps until test holds of what the page shows, for at most 100 frames.
+    const until = async (test) => {
         for (let k = 0; k < 100; k++) {
             await frames(1);
             const l = await looks();
@@ -711,9 +712,9 @@ async function phoneButtons(page) {
         return looks();
     };
     await page.tap('#touch-sound');
-    const off = await until('the sound off', (l) => l.audio === 'suspended');
+    const off = await until((l) => l.audio === 'suspended');
     await page.tap('#touch-sound');
-    const on = await until('the sound on', (l) => l.audio === 'running');
+    const on = await until((l) => l.audio === 'running');
     report(off.audio === 'suspended' && off.muted === 'true' && on.audio === 'running' && on.muted === 'false',
         'the Sound button holds the page\'s sound and lets it go',
         `after one tap ${off.audio} (pressed ${off.muted}), after the next ${on.audio}`);
@@ -731,7 +732,7 @@ async function phoneButtons(page) {
         window.dispatchEvent(new FocusEvent('blur'));
     });
     await sleep(400);
-    const lost = await until('the pause', (l) => l.blue > 100);
+    const lost = await until((l) => l.blue > 100);
     await page.evaluate(() => {
         delete document.hasFocus;
         window.dispatchEvent(new FocusEvent('focus'));
@@ -739,15 +740,15 @@ async function phoneButtons(page) {
     await frames(30);
     const back = await looks();
     await page.touchscreen.tap(10, 200);
-    const resumed = await until('the end of the pause', (l) => l.blue === 0);
+    const resumed = await until((l) => l.blue === 0);
     report(lost.blue > 100 && back.blue > 100 && resumed.blue === 0,
         'a page that loses the focus in view pauses until a tap',
         `${lost.blue} pause banner pixels after the blur, ${back.blue} with the focus back 30 frames, ${resumed.blue} after a tap`);
 
     await page.tap('#touch-quit');
-    const title = await until('the title', (l) => l.red > 200);
+    const title = await until((l) => l.red > 200);
     await page.tap('#touch-quit');
-    const ended = await until('the end', (l) => /ended/.test(l.status));
+    const ended = await until((l) => /ended/.test(l.status));
     report(title.red > 200 && /ended/.test(ended.status), 'Quit leaves the level, and on the title ends the game',
         `${title.red} title pixels after one tap; then the page says "${ended.status}"`);
 }
@@ -805,7 +806,7 @@ async function checkOffline(watch) {
     watch(page);
     await page.evaluateOnNewDocument(instrument, CLOCK, CENTRE, MESSAGE_COLOR, PAUSE_COLOR, SEED);
     const build = () => /const CACHE = PREFIX \+ '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(offlineDir, 'sw.js'), 'latin1'))[1];
-    const files = () => eval(/const FILES = (\[[^\]]*\])/.exec(fs.readFileSync(path.join(offlineDir, 'sw.js'), 'latin1'))[1]);
+    const files = () => JSON.parse(/const FILES = (\[[^\]]*\])/.exec(fs.readFileSync(path.join(offlineDir, 'sw.js'), 'latin1'))[1].replace(/'/g, '"'));
     const kept = () => page.evaluate(async () => {
         const names = await caches.keys();
         const out = {};
