@@ -111,7 +111,7 @@ page() {
     done
     set --
     for f in "$web"/*; do
-        case $f in *.wasm | *.js) ;; *) [ ! -f "$f" ] || set -- "$@" "$f" ;; esac
+        case $f in "$wasm" | "$js") ;; *) [ ! -f "$f" ] || set -- "$@" "$f" ;; esac
     done
     total=0
     gz=0
@@ -119,7 +119,7 @@ page() {
         total=$((total + $(wc -c < "$f")))
         gz=$((gz + $(gzip -9c "$f" | wc -c)))
     done
-    echo "| the assets and \`index.html\` | $(grouped $total) bytes, $(grouped $gz) gzipped |"
+    echo "| the assets, \`index.html\`, the manifest, icon and worker | $(grouped $total) bytes, $(grouped $gz) gzipped |"
     all=$((total + $(wc -c < "$wasm") + $(wc -c < "$js")))
     allgz=$((gz + $(gzip -9c "$wasm" | wc -c) + $(gzip -9c "$js" | wc -c)))
     echo "| the whole page | $(grouped $all) bytes, $(grouped $allgz) gzipped |"

@@ -2,9 +2,11 @@
 # Builds the game as a static browser page with emscripten, on the SDL 2 backend, against the
 # libraries scripts/web-libs.sh builds from Debian's sources:
 #   scripts/web-build.sh [NATIVE_BUILD]
-# NATIVE_BUILD (default build) lends the maze checker and the thirteen assets; it is built
-# first if needed. The page goes to build-web/ (index.html, quillvex.js, quillvex.wasm, the
-# assets) and zipped to quillvex-web.zip, ready for any static host; the CMake build lives in
+# NATIVE_BUILD (default build) lends the maze checker, the icon painter and the thirteen
+# assets; it is built first if needed. The page goes to build-web/ (index.html, quillvex.js,
+# quillvex.wasm, the assets, the manifest and icons a phone installs it with, and sw.js, the
+# worker that keeps the build for play offline) and zipped to quillvex-web.zip, ready for any
+# static host; the CMake build lives in
 # build-wasm/, which also holds quillvex-trace.js, the simulation's trace tool for node.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,9 +21,10 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 export EM_CACHE="$prefix/../emcache"
 export EM_FROZEN_CACHE=1
 
-if ! [ -x "$native/tools/gen_mazes" ] || ! [ -f "$native/run/repbeat.it" ]; then
+if ! [ -x "$native/tools/gen_mazes" ] || ! [ -f "$native/run/repbeat.it" ] ||
+    ! [ -x "$native/assets/gen_icons" ]; then
     cmake -S "$top" -B "$native" >/dev/null
-    cmake --build "$native" -j"$jobs" --target gen_mazes assets
+    cmake --build "$native" -j"$jobs" --target gen_mazes assets gen_icons
 fi
 native=$(cd "$native" && pwd)
 
@@ -43,6 +46,7 @@ fi
 
 rm -rf "$page" "$top/quillvex-web.zip"
 cp -r "$wasm/page" "$page"
+"$top/scripts/web-offline.sh" "$page"
 (cd "$page" && python3 -m zipfile -c "$top/quillvex-web.zip" ./*)
 echo "web-build: built in $(($(date +%s) - start)) s: $page and $top/quillvex-web.zip" >&2
 for f in "$page"/*; do

@@ -2,10 +2,12 @@
 # The browser port's stage of the test command: builds the page (scripts/web-build.sh), replays
 # every golden trace with the simulation built for node, compares the frames of a scripted
 # game in the page with the desktop's SDL 2 build's, and plays the page in Debian's Chromium
-# with real key presses and a stand-in pad (tests/web/browser/check.js):
+# with real key presses, touches and a stand-in pad (tests/web/browser/check.js):
 #   scripts/web-test.sh [SDL2_BUILD]      (default build-sdl2, built first if needed)
 # SDL2_BUILD is a native build on the SDL 2 backend: it lends the maze checker and the assets,
 # and draws the desktop's frames. The page's screenshot goes to build-wasm/checks/page.png.
+# It also holds the zip to the common web game hosts' limits (tests/web/host_zip.py), and
+# plays the page as a phone would, by touch, offline and after a new build.
 # Prints each check; fails on any miss.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +24,7 @@ command -v npm >/dev/null || WEB_TEST_PACKAGES="$WEB_TEST_PACKAGES npm"
 "$top/scripts/setup.sh" $WEB_TEST_PACKAGES >&2
 
 cmake -S "$top" -B "$sdl2" -DQUILLVEX_SDL=2 >/dev/null
-cmake --build "$sdl2" -j"$jobs" --target gen_mazes assets web_frames quillvex-trace
+cmake --build "$sdl2" -j"$jobs" --target gen_mazes gen_icons assets web_frames quillvex-trace
 "$top/scripts/web-build.sh" "$sdl2"
 page=$top/build-web
 wasm=$top/build-wasm
@@ -42,6 +44,10 @@ if [ "$total" -gt 3000000 ] || [ "$gzipped" -gt 1200000 ]; then
     echo "web: the page is too large" >&2
     exit 1
 fi
+
+echo "-- The zip, as the common hosts of web games take it"
+python3 "$top/tests/web/host_zip.py" "$top/quillvex-web.zip"
+python3 "$top/tests/web/host_zip.py" --broken-copies "$top/quillvex-web.zip"
 
 echo "-- The golden traces, replayed by the simulation built for node"
 cases=0
@@ -85,6 +91,12 @@ serve "$page"
 page_port=$port
 serve "$wasm/frames"
 frames_port=$port
+# A copy of the page, which the browser checks play offline and build anew with one asset
+# changed.
+offline=$checks/offline-page
+cp -r "$page" "$offline"
+serve "$offline"
+offline_port=$port
 
 echo "-- The frames of a scripted game: the desktop's SDL 2 build at 32 bits against the page"
 run_within 120 "the desktop's frames" "$checks/desktop-frames.txt" "$checks/desktop-frames.log" \
@@ -96,6 +108,7 @@ cat "$checks/page-frames.log" >&2
 python3 "$top/tests/web/compare_frames.py" "$checks/desktop-frames.txt" "$checks/page-frames.txt"
 
 echo "-- The page in Chromium"
-run_within 240 "the browser checks" - "$checks/check.log" \
-    node "$top/tests/web/browser/check.js" "http://127.0.0.1:$page_port/index.html" "$checks"
+run_within 420 "the browser checks" - "$checks/check.log" \
+    node "$top/tests/web/browser/check.js" "http://127.0.0.1:$page_port/index.html" "$checks" \
+    "http://127.0.0.1:$offline_port/index.html" "$offline"
 echo "web: the stage took $(($(date +%s) - stage_start)) s; the page's screenshot is $checks/page.png"

@@ -7,3 +7,6 @@
 void run_animation_frames(void (*frame)(), void (*hidden)(bool));
 // Stops the frames, and tells the page that the game has ended, so that it can say so.
 void end_animation_frames();
+// The mark on the focus lost the page sends, in data1 of the window event, when it loses the
+// focus and stays in view; SDL's own focus lost has none.
+constexpr int PAGE_FOCUS_LOST = 1;

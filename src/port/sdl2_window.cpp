@@ -9,6 +9,9 @@
 #include <cstring>
 
 #include "port/backend.h"
+#ifdef __EMSCRIPTEN__
+#include "port/browser.h"
+#endif
 #include "port/scale.h"
 
 static SDL_Window *window;
@@ -252,6 +255,13 @@ static bool open_renderer(int width, int height)
 
 // SDL's software renderer smooths a scaled picture from SDL 2.0.16 on; before, it only
 // repeats pixels, and the window's surface, which the CPU scales sharply, is the better one.
+// A player who names a render driver wants the renderer; on the page the canvas is the screen.
+#ifdef __EMSCRIPTEN__
+static bool renderer_asked_for()
+{
+    return false;
+}
+#else
 // Asked of the SDL the game runs on: a handheld's firmware has its own.
 static bool software_renderer_smooths()
 {
@@ -260,18 +270,14 @@ static bool software_renderer_smooths()
     return SDL_VERSIONNUM(v.major, v.minor, v.patch) >= SDL_VERSIONNUM(2, 0, 16);
 }
 
-// A player who names a render driver wants the renderer; on the page the canvas is the screen.
 static bool renderer_asked_for()
 {
-#ifdef __EMSCRIPTEN__
-    return false;
-#else
     const char *driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (!driver || !*driver)
         return false;
     return strcmp(driver, "software") != 0 || software_renderer_smooths();
-#endif
 }
+#endif
 
 SDL_Surface *open_display(int width, int height, const char *caption)
 {
@@ -385,13 +391,16 @@ bool absorb_window_event(const SDL_Event &event)
     }
 }
 
-// The page's own pause on losing the focus is its host's (a hidden page stops the clock).
+// The page pauses as the desktop does when it loses the focus and stays in view (another
+// window, a notification): the page sends that focus lost itself (page_lost_focus). SDL's own,
+// at every blur, comes too as the page goes into the background, whose time is its host's, off
+// the clock: the page plays on when it comes back.
 bool focus_lost(const SDL_Event &event)
 {
+    bool lost = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
 #ifdef __EMSCRIPTEN__
-    (void)event;
-    return false;
+    return lost && event.window.data1 == PAGE_FOCUS_LOST;
 #else
-    return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    return lost;
 #endif
 }

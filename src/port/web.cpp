@@ -2,6 +2,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include "SDL.h"
+
 #include "port/backend.h"
 #include "port/browser.h"
 #include "system/system.h"
@@ -30,6 +32,16 @@ void end_animation_frames()
         if (Module['gameEnded'])
             Module['gameEnded']();
     });
+}
+
+// Called by the page (Module._page_lost_focus) when it has lost the focus and stays in view.
+extern "C" EMSCRIPTEN_KEEPALIVE void page_lost_focus()
+{
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    event.window.data1 = PAGE_FOCUS_LOST;
+    SDL_PushEvent(&event);
 }
 
 // The file's bytes go to the player as a download of the same name; the page keeps no copy.

@@ -1,15 +1,17 @@
 // Plays the game's page in Debian's Chromium, headless, with real key presses and a stand-in
 // game pad, and checks what a player would see and hear, and how the canvas fits windows of
 // several sizes on screens of several pixel ratios:
-//   node check.js PAGE_URL OUT_DIR
+//   node check.js PAGE_URL OUT_DIR [OFFLINE_URL OFFLINE_DIR]
 // It prints one line a check and exits with status 1 if any fails. OUT_DIR gets the page's
-// screenshot (page.png) and the BMP that F2 downloaded.
+// screenshot (page.png) and the BMP that F2 downloaded. OFFLINE_DIR is a copy of the page,
+// served at OFFLINE_URL, that the check plays offline and then builds anew with one asset
+// changed (scripts/web-offline.sh).
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
-const [pageUrl, outDir] = process.argv.slice(2);
+const [pageUrl, outDir, offlineUrl, offlineDir] = process.argv.slice(2);
 const CHROMIUM = '/usr/lib/chromium/chromium';
 // Chromium's own notice that SDL 2's audio uses a ScriptProcessorNode, which the browser keeps
 // but calls deprecated; SDL 2.26 has no other way to play sound in a page. Any other warning fails.
@@ -294,6 +296,9 @@ async function checkDamaged(browser, c) {
     page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
     page.on('pageerror', (e) => uncaught.push(e.message));
     let original = null;
+    // The damaged files come from the server, as at a first visit: the page's worker would
+    // serve the whole build it keeps from the earlier loads.
+    await page.setBypassServiceWorker(true);
     await page.setRequestInterception(true);
     page.on('request', (request) => {
         if (!request.url().endsWith('/' + c.file)) {
@@ -560,6 +565,330 @@ async function checkFits(ratio, watch) {
     await browser.close();
 }
 
+// Installed in the page after instrument, for a phone's loads: the page's animation frames,
+// and from the first of them its clock, are the check's. Time stands still from the first
+// __step(n), which runs n frames, each 16 ms after the last, and returns a hash of each frame,
+// so that a run of steps is the attempt's trace, frame by frame. Touches and keys come between
+// steps, so two runs that give them at the same steps play the same attempt.
+function steppedClock(seed) {
+    const real = performance.now.bind(performance);
+    let t = null;
+    let t0 = 0;
+    const due = [];
+    performance.now = () => (t === null ? real() : t);
+    // The robots' seed, however long the load took.
+    Date.now = () => seed * 1000 + (t === null ? 0 : t - t0);
+    window.requestAnimationFrame = (f) => due.push(f);
+    window.__step = (n) => {
+        const hashes = [];
+        if (t === null) t = t0 = Math.ceil(real());
+        for (let k = 0; k < n; k++) {
+            t += 16;
+            for (const f of due.splice(0)) f(t);
+            // Once the game has ended, it has no screen.
+            const canvas = document.getElementById('canvas');
+            if (canvas.width === 0 || canvas.height === 0) {
+                hashes.push(0);
+                continue;
+            }
+            const d = window.__checks.pixels(0, 0, 640, 480);
+            let h = 2166136261;
+            for (let i = 0; i < d.length; i += 4) h = Math.imul(h ^ (d[i] | d[i + 1] << 8 | d[i + 2] << 16), 16777619);
+            hashes.push(h >>> 0);
+        }
+        return hashes;
+    };
+}
+
+const PORTRAIT = {width: 390, height: 844};
+const LANDSCAPE = {width: 844, height: 390};
+// A seeded attempt from the title, step by step: each row's deed at its step after the title.
+// A tap starts level 1, swipes ask for down, right, up and left, each held a while, a tap
+// pauses and one resumes. Keys give the same by their arrows and Space.
+const PHONE_PLAY = [
+    {at: 5, deed: 'tap'},
+    {at: 40, deed: 'swipe', dx: 0, dy: 1, key: 'ArrowDown'}, {at: 70, deed: 'lift', key: 'ArrowDown'},
+    {at: 90, deed: 'swipe', dx: 1, dy: 0, key: 'ArrowRight'}, {at: 120, deed: 'lift', key: 'ArrowRight'},
+    {at: 150, deed: 'tap'}, {at: 190, deed: 'tap'},
+    {at: 210, deed: 'swipe', dx: 0, dy: -1, key: 'ArrowUp'}, {at: 240, deed: 'lift', key: 'ArrowUp'},
+    {at: 260, deed: 'swipe', dx: -1, dy: 0, key: 'ArrowLeft'}, {at: 290, deed: 'lift', key: 'ArrowLeft'},
+];
+const PHONE_STEPS = 330;
+const SWIPE = 60;
+
+// A phone's load: touch, a coarse pointer, 3 screen pixels to a CSS pixel, the page's clock
+// stepped. Returns once the game has opened its screen and shows its title, with what a
+// player sees before touching the page.
+async function phoneLoad(browser, watch, screen) {
+    const page = await browser.newPage();
+    watch(page);
+    await page.setViewport({...screen, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    await page.evaluateOnNewDocument(instrument, CLOCK, CENTRE, MESSAGE_COLOR, PAUSE_COLOR, SEED);
+    await page.evaluateOnNewDocument(steppedClock, SEED);
+    await page.goto(pageUrl);
+    const deadline = Date.now() + 20000;
+    while (/^Loading/.test(await page.evaluate(() => document.getElementById('status').textContent))) {
+        if (Date.now() > deadline) throw new Error('a phone\'s load did not start the game within 20 s');
+        await sleep(50);
+    }
+    let steps = 0;
+    while ((await page.evaluate(() => window.__checks.red)) <= 200) {
+        if (++steps > 300) throw new Error('a phone\'s load did not show the title within 300 frames');
+        await page.evaluate(() => window.__step(1));
+    }
+    return page;
+}
+
+// What the phone's page shows and lets scroll: the canvas's size against the narrow side,
+// the touch buttons, the page's scroll and zoom.
+const phoneLayout = (page) => page.evaluate(() => {
+    const c = document.getElementById('canvas').getBoundingClientRect();
+    const shown = (id) => {
+        const e = document.getElementById(id);
+        return !!e && getComputedStyle(e).display !== 'none' && e.getBoundingClientRect().width > 0;
+    };
+    const root = document.scrollingElement;
+    return {w: c.width, h: c.height, narrow: Math.min(innerWidth, innerHeight),
+        inside: c.left >= 0 && c.top >= 0 && c.right <= innerWidth + 0.5 && c.bottom <= innerHeight + 0.5,
+        buttons: ['touch-quit', 'touch-sound', 'touch-help'].filter(shown),
+        help: shown('help-panel'), scrollY: window.scrollY, scrollX: window.scrollX,
+        tall: root.scrollHeight - innerHeight, wide: root.scrollWidth - innerWidth,
+        zoom: window.visualViewport ? window.visualViewport.scale : 1};
+});
+
+// Plays PHONE_PLAY on a phone's page by touch (fingers) or by the keys, or with no swipe at
+// all (idle); returns the frames' trace.
+async function playPhone(page, how) {
+    const middle = await page.evaluate(() => [innerWidth / 2, innerHeight / 2]);
+    const trace = [];
+    let step = 0;
+    for (const row of PHONE_PLAY) {
+        trace.push(...await page.evaluate((n) => window.__step(n), row.at - step));
+        step = row.at;
+        if (how === 'idle' && row.deed !== 'tap') continue;
+        if (how === 'keys') {
+            if (row.deed === 'tap') await page.keyboard.press('Space');
+            else if (row.deed === 'swipe') await page.keyboard.down(row.key);
+            else await page.keyboard.up(row.key);
+        } else if (row.deed === 'tap') {
+            await page.touchscreen.touchStart(middle[0], middle[1]);
+            await page.touchscreen.touchEnd();
+        } else if (row.deed === 'swipe') {
+            await page.touchscreen.touchStart(middle[0], middle[1]);
+            await page.touchscreen.touchMove(middle[0] + row.dx * SWIPE, middle[1] + row.dy * SWIPE);
+        } else {
+            await page.touchscreen.touchEnd();
+        }
+    }
+    trace.push(...await page.evaluate((n) => window.__step(n), PHONE_STEPS - step));
+    return trace;
+}
+
+const firstDifference = (a, b) => {
+    const k = a.findIndex((h, i) => h !== b[i]);
+    return k < 0 && a.length === b.length ? null : (k < 0 ? Math.min(a.length, b.length) : k);
+};
+
+// The touch buttons and the focus on a phone's page in the middle of an attempt: the sound
+// off and on again, the help unfolded and folded, the focus lost while in view (another
+// window's, stood in for as the check cannot give the focus elsewhere) pausing the game until
+// a tap, and Quit leaving the level and then the game.
+async function phoneButtons(page) {
+    const frames = (n) => page.evaluate((k) => window.__step(k), n);
+    const looks = () => page.evaluate(() => ({
+        audio: Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'closed', muted: document.getElementById('touch-sound').getAttribute('aria-pressed'),
+        help: getComputedStyle(document.getElementById('help-panel')).display !== 'none',
+        red: window.__checks.red, blue: window.__checks.blue,
+        status: document.getElementById('status').textContent,
+    }));
+    // Steps until test holds of what the page shows, for at most 100 frames.
+    const until = async (test) => {
+        for (let k = 0; k < 100; k++) {
+            await frames(1);
+            const l = await looks();
+            if (test(l)) return l;
+            await sleep(20);
+        }
+        return looks();
+    };
+    await page.tap('#touch-sound');
+    const off = await until((l) => l.audio === 'suspended');
+    await page.tap('#touch-sound');
+    const on = await until((l) => l.audio === 'running');
+    report(off.audio === 'suspended' && off.muted === 'true' && on.audio === 'running' && on.muted === 'false',
+        'the Sound button holds the page\'s sound and lets it go',
+        `after one tap ${off.audio} (pressed ${off.muted}), after the next ${on.audio}`);
+
+    const folded = await looks();
+    await page.tap('#touch-help');
+    const open = await looks();
+    await page.tap('#touch-help');
+    const shut = await looks();
+    report(!folded.help && open.help && !shut.help, 'on a phone the help folds away behind its button',
+        `the notes shown: ${folded.help} at first, ${open.help} after a tap, ${shut.help} after another`);
+
+    await page.evaluate(() => {
+        document.hasFocus = () => false;
+        window.dispatchEvent(new FocusEvent('blur'));
+    });
+    await sleep(400);
+    const lost = await until((l) => l.blue > 100);
+    await page.evaluate(() => {
+        delete document.hasFocus;
+        window.dispatchEvent(new FocusEvent('focus'));
+    });
+    await frames(30);
+    const back = await looks();
+    await page.touchscreen.tap(10, 200);
+    const resumed = await until((l) => l.blue === 0);
+    report(lost.blue > 100 && back.blue > 100 && resumed.blue === 0,
+        'a page that loses the focus in view pauses until a tap',
+        `${lost.blue} pause banner pixels after the blur, ${back.blue} with the focus back 30 frames, ${resumed.blue} after a tap`);
+
+    await page.tap('#touch-quit');
+    const title = await until((l) => l.red > 200);
+    await page.tap('#touch-quit');
+    const ended = await until((l) => /ended/.test(l.status));
+    report(title.red > 200 && /ended/.test(ended.status), 'Quit leaves the level, and on the title ends the game',
+        `${title.red} title pixels after one tap; then the page says "${ended.status}"`);
+}
+
+// The page on a phone: by touch in portrait and in landscape, against the keys and against
+// no steering; the layout, the buttons, the sound, the help, the focus lost and the quit.
+async function checkPhone(watch) {
+    const browser = await launchChromium([]);
+    const traces = {};
+    for (const [name, screen, how] of [['keys', PORTRAIT, 'keys'], ['idle', PORTRAIT, 'idle'],
+        ['portrait', PORTRAIT, 'touch'], ['landscape', LANDSCAPE, 'touch']]) {
+        const page = await phoneLoad(browser, watch, screen);
+        const before = await phoneLayout(page);
+        traces[name] = await playPhone(page, how);
+        const after = await phoneLayout(page);
+        if (how === 'touch') {
+            const big = screen === PORTRAIT ? before.w : before.h;
+            report(big >= 0.9 * before.narrow && before.inside,
+                `on a ${screen.width}x${screen.height} phone the canvas takes the narrow side`,
+                `${Math.round(before.w)}x${Math.round(before.h)} CSS pixels, ${(100 * big / before.narrow).toFixed(1)}% of ${before.narrow} (at least 90), inside the screen`);
+            report(before.buttons.length === 0 && after.buttons.length === 3,
+                `on a ${screen.width}x${screen.height} phone the touch buttons come with the first touch`,
+                `before: ${before.buttons.join(' ') || 'none'}; after: ${after.buttons.join(' ') || 'none'}`);
+            const still = [before, after].every((l) => l.scrollY === 0 && l.scrollX === 0 && l.tall <= 0 && l.wide <= 0 && l.zoom === 1);
+            report(still, `on a ${screen.width}x${screen.height} phone nothing scrolls or zooms`,
+                `scroll ${after.scrollX},${after.scrollY}; the document ${after.wide} px wider and ${after.tall} px taller than the screen; zoom ${after.zoom}`);
+        }
+        if (name === 'landscape') await phoneButtons(page);
+        await page.close();
+    }
+    const steered = firstDifference(traces.keys, traces.idle);
+    for (const name of ['portrait', 'landscape']) {
+        const miss = firstDifference(traces[name], traces.keys);
+        // Without the swipes the frames are the same until the first swipe, and part after it.
+        report(miss === null && steered !== null && steered >= PHONE_PLAY[1].at,
+            `swipes and taps in ${name} play the attempt the arrow keys and Space play`,
+            `${traces[name].length} frames, ${miss === null ? 'each the same' : `the first to differ is ${miss}`}; ` +
+            `without the swipes the frames part from the keys' at ${steered}, after the first swipe at ${PHONE_PLAY[1].at}`);
+    }
+    await browser.close();
+}
+
+// The page offline and after a new build, in a browser of its own on a copy of the page: a
+// first visit leaves the page's worker with the build; with the network cut a reload shows
+// the title and plays; a new build with one asset changed (ball.png, a few bytes after its
+// end, which the game's loader never reads) replaces the old one whole at the next load: the
+// only cache left is the new build's, holding the new file, and every file of the build the
+// page receives from then on is the new build's.
+async function checkOffline(watch) {
+    const crypto = require('crypto');
+    const {execFileSync} = require('child_process');
+    const digest = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
+    const browser = await launchChromium([]);
+    const page = await browser.newPage();
+    watch(page);
+    await page.evaluateOnNewDocument(instrument, CLOCK, CENTRE, MESSAGE_COLOR, PAUSE_COLOR, SEED);
+    const build = () => /const CACHE = PREFIX \+ '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(offlineDir, 'sw.js'), 'latin1'))[1];
+    const files = () => JSON.parse(/const FILES = (\[[^\]]*\])/.exec(fs.readFileSync(path.join(offlineDir, 'sw.js'), 'latin1'))[1].replace(/'/g, '"'));
+    const kept = () => page.evaluate(async () => {
+        const names = await caches.keys();
+        const out = {};
+        for (const name of names) out[name] = (await (await caches.open(name)).keys()).length;
+        return {caches: out, controlled: !!navigator.serviceWorker.controller};
+    });
+    // Until the page's worker holds the build and serves the page, within 20 s.
+    const settled = async (want) => {
+        const deadline = Date.now() + 20000;
+        for (;;) {
+            try {
+                const k = await kept();
+                const names = Object.keys(k.caches);
+                if (k.controlled && names.length === 1 && names[0].endsWith(' ' + want)) return k;
+            } catch (e) { /* the page is loading again */ }
+            if (Date.now() > deadline) return kept().catch(() => ({caches: {}, controlled: false}));
+            await sleep(100);
+        }
+    };
+    const first = build();
+    await page.goto(offlineUrl);
+    await waitUntil(page, 'the title at the first visit', (s) => s.red > 200, 10000);
+    const visited = await settled(first);
+    report(Object.keys(visited.caches).length === 1 && Object.values(visited.caches)[0] === files().length,
+        'a first visit keeps the whole build for play offline',
+        `caches ${JSON.stringify(visited.caches)} for the ${files().length} files of build ${first}`);
+
+    // Each response with its body's digest, read as it comes (a load's bodies go with it).
+    const responses = [];
+    page.on('response', (r) => {
+        r.digest = r.buffer().then(digest, () => null);
+        responses.push(r);
+    });
+    await page.setOfflineMode(true);
+    await page.reload();
+    await waitUntil(page, 'the title offline', (s) => s.red > 200, 10000);
+    const leftText = await startLevel(page, 'Enter');
+    const offline = responses.splice(0);
+    const loose = offline.filter((r) => !r.fromServiceWorker());
+    report(leftText > 30 && offline.length >= files().length - 3 && loose.length === 0,
+        'offline, a reload shows the title and plays',
+        `level 1 began (${leftText} text pixels); ${offline.length} files, all from the page's worker` +
+        (loose.length ? `, but not ${loose.map((r) => r.url()).join(' ')}` : ''));
+    await page.setOfflineMode(false);
+
+    // A new build: ball.png changed, its worker written anew.
+    const ball = path.join(offlineDir, 'ball.png');
+    fs.appendFileSync(ball, 'a new build\n');
+    execFileSync('sh', [path.join(__dirname, '../../../scripts/web-offline.sh'), offlineDir], {stdio: 'ignore'});
+    const next = build();
+    const onDisk = {};
+    for (const name of files()) onDisk[name] = digest(fs.readFileSync(path.join(offlineDir, name)));
+    await page.reload();
+    const replaced = await settled(next);
+    await waitUntil(page, 'the title of the new build', (s) => s.red > 200, 10000);
+    const cachedBall = await page.evaluate(async () => {
+        const names = await caches.keys();
+        const r = names.length === 1 ? await (await caches.open(names[0])).match('ball.png') : null;
+        return r ? Array.from(new Uint8Array(await r.arrayBuffer())) : null;
+    });
+    const received = [];
+    for (const r of responses.splice(0)) {
+        const name = new URL(r.url()).pathname.split('/').pop() || 'index.html';
+        if (!(name in onDisk) || r.status() !== 200) continue;
+        received.push({name, same: (await r.digest) === onDisk[name]});
+    }
+    // The page loaded before the new worker took over is the old build's index.html, the same
+    // bytes; its game files come only after, from the new build.
+    const stale = received.filter((r) => !r.same).map((r) => r.name);
+    const balls = received.filter((r) => r.name === 'ball.png').length;
+    report(next !== first && Object.keys(replaced.caches).length === 1 && Object.keys(replaced.caches)[0].endsWith(' ' + next) &&
+        cachedBall !== null && digest(Buffer.from(cachedBall)) === onDisk['ball.png'],
+        'a new build replaces the old one whole at the next load',
+        `build ${first}, then ${next}: caches ${JSON.stringify(replaced.caches)}; the cached ball.png ` +
+        `${cachedBall && digest(Buffer.from(cachedBall)) === onDisk['ball.png'] ? 'is the new one' : 'is not the new one'}`);
+    report(balls >= 1 && received.length >= files().length - 3 && stale.length === 0,
+        'after a new build the page receives only the new build\'s files',
+        `${received.length} files received, ${balls} of them ball.png; ` +
+        (stale.length ? `not as built: ${stale.join(' ')}` : 'each as on disk'));
+    await browser.close();
+}
+
 // Debian's Chromium, headless, with args besides its own. Every call into the browser has a
 // bound: one it does not answer fails, naming the call.
 function launchChromium(args, options) {
@@ -799,6 +1128,9 @@ async function main() {
     for (const c of DAMAGED) await checkDamaged(browser, c);
 
     for (const ratio of new Set(FITS.map((f) => f.ratio))) await checkFits(ratio, watch);
+
+    await checkPhone(watch);
+    if (offlineUrl) await checkOffline(watch);
 
     report(notices.length === 0, 'no error or warning in the page\'s console',
         notices.length ? notices.join(' | ') : `none but Chromium's ${known.length} deprecation notices of SDL 2's ScriptProcessorNode`);
