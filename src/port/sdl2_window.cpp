@@ -253,8 +253,6 @@ static bool open_renderer(int width, int height)
     return game_surface != nullptr;
 }
 
-// SDL's software renderer smooths a scaled picture from SDL 2.0.16 on; before, it only
-// repeats pixels, and the window's surface, which the CPU scales sharply, is the better one.
 // A player who names a render driver wants the renderer; on the page the canvas is the screen.
 #ifdef __EMSCRIPTEN__
 static bool renderer_asked_for()
@@ -262,6 +260,8 @@ static bool renderer_asked_for()
     return false;
 }
 #else
+// SDL's software renderer smooths a scaled picture from SDL 2.0.16 on; before, it only
+// repeats pixels, and the window's surface, which the CPU scales sharply, is the better one.
 // Asked of the SDL the game runs on: a handheld's firmware has its own.
 static bool software_renderer_smooths()
 {
