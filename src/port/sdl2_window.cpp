@@ -159,9 +159,16 @@ static void repaint(SDL_Surface *shown)
     repaint_due = SDL_UpdateWindowSurface(window) != 0;
 }
 
-// A window surface freed since it was fetched refuses; the next present paints anew.
-static void update_rects(const SDL_Rect *rects, int count)
+// A window surface freed since it was fetched refuses; the next present paints anew. The page
+// draws only the rectangles on its canvas, once SDL has drawn it whole.
+static void update_rects(SDL_Surface *shown, const SDL_Rect *rects, int count)
 {
+#ifdef __EMSCRIPTEN__
+    if (put_rects_on_canvas(shown, rects, count))
+        return;
+#else
+    (void)shown;
+#endif
     if (SDL_UpdateWindowSurfaceRects(window, rects, count) != 0)
         repaint_due = true;
 }
@@ -188,7 +195,7 @@ void present_rects(SDL_Surface *, int count, SDL_Rect *rects)
     if (shown->w == game_surface->w && shown->h == game_surface->h) {
         for (int k = 0; k < count; ++k)
             copy_rect(shown, rects[k]);
-        update_rects(rects, count);
+        update_rects(shown, rects, count);
         return;
     }
     static SDL_Rect placed[PLACED_BATCH];
@@ -196,7 +203,7 @@ void present_rects(SDL_Surface *, int count, SDL_Rect *rects)
         int n = count - first < PLACED_BATCH ? count - first : PLACED_BATCH;
         for (int k = 0; k < n; ++k)
             placed[k] = copy_rect(shown, rects[first + k]);
-        update_rects(placed, n);
+        update_rects(shown, placed, n);
     }
 }
 
