@@ -16,8 +16,10 @@ static const int MARK_W = 2 * SQUARE;
 #if SDL_VERSION_ATLEAST(2, 0, 0)
 static SDL_Window *window;
 
+// The window's surface is shown as the game shows it, without SDL's OpenGL texture between.
 static SDL_Surface *open_screen()
 {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window = SDL_CreateWindow("floor", 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0);
     return window ? SDL_GetWindowSurface(window) : nullptr;
 }
