@@ -65,8 +65,11 @@ void host_wait(Game &g, StepResult r)
 
 StepResult run_game(Game &g)
 {
-    for (;;) {
-        StepResult r = game_step(g);
+    // The first step puts the title up; the sleep is timed only then, so that the title does
+    // not wait for it.
+    StepResult r = game_step(g);
+    measure_sleep();
+    for (;; r = game_step(g)) {
         if (r == STEP_EXIT || r == STEP_LEAVE)
             return r;
         host_wait(g, r);

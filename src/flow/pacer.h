@@ -11,13 +11,28 @@ constexpr int PACER_SLEEP_MS = 20;
 constexpr int PACER_SPIN_MS = 1;
 // A sleep of 1 ms that takes at most this long on average counts as precise.
 constexpr int PRECISE_SLEEP_MS = 2;
+// Where a nap wakes within NAP_SLACK_US of its time (measure_sleep times a few of NAP_PROBE_US),
+// the pacer sleeps to WAKE_BEFORE_EDGE_US before the moment it expects the millisecond clock to
+// reach the deadline, then naps NAP_US at a time until it has; elsewhere it spins.
+constexpr int NAP_PROBE_US = 1100;
+constexpr int NAP_SLACK_US = 200;
+constexpr int WAKE_BEFORE_EDGE_US = 300;
+constexpr int NAP_US = 100;
+// The last edge a wait saw places the next for this long: the fine clock and a wall clock behind
+// the millisecond clock (SDL 1.2's) drift apart by at most 0.5 ms a second while it is slewed.
+constexpr int EDGE_SPAN_MS = 200;
+// A reading that shows a value this long before the last edge places its start means the
+// millisecond clock was set forward: the pacer then places the edge afresh.
+constexpr int EDGE_GUARD_US = 250;
 // A stretch between two of the attempt's clock readings longer than this was not play but a
 // stopped process (a signal, a debugger, a laptop's sleep, a drain that long).
 constexpr int STALL_MS = 1000;
 
-// clock_now, clock_sleep and sleep_is_precise are the game's shared state, declared there.
+// clock_now, clock_sleep, clock_fine_us, clock_nap_us, sleep_is_precise and naps_are_precise are
+// the game's shared state, declared there.
 
-// Times a few 1 ms sleeps and sets sleep_is_precise. Start-up, once.
+// Times a few 1 ms sleeps and sets sleep_is_precise, then a few naps and sets naps_are_precise.
+// Once, when the title is up.
 void measure_sleep();
 
 // Stopped time. The attempt reads the clock at fixed places of every tick (its start, the end

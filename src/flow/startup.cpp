@@ -7,7 +7,6 @@
 #include "SDL.h"
 #include "base/fatal.h"
 #include "base/random.h"
-#include "flow/pacer.h"
 #include "gfx/display.h"
 #include "gfx/text.h"
 #include "platform/audio.h"
@@ -56,7 +55,6 @@ void start_up(Random &random)
     init_audio();
     clear_back_buffer();
     flush_dirty();
-    measure_sleep();
 }
 
 void return_to_menu()

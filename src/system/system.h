@@ -4,6 +4,14 @@
 // has, and each call here says what it does there.
 #pragma once
 
+#include <cstdint>
+
+// A steady clock in microseconds, finer than the game's millisecond clock, for placing the
+// millisecond clock's edges: CLOCK_MONOTONIC; the performance counter on Windows.
+uint64_t monotonic_us();
+// Sleeps about us microseconds (nanosleep). Windows sleeps in whole milliseconds, rounded down,
+// so there a short nap only yields.
+void sleep_us(uint32_t us);
 // Calls record from the signal handler of SIGINT, SIGTERM and SIGHUP (Ctrl+C in a console,
 // kill, the terminal closed), with interrupted calls restarted. On Windows, Ctrl+C and
 // Ctrl+Break in the console the game was started from, each time.

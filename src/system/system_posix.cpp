@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -160,4 +161,20 @@ void hand_over_to_menu(const char *dir, const char *program)
     }
     execl(program, program, static_cast<char *>(nullptr));
     exit(0);
+}
+
+uint64_t monotonic_us()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000u +
+           static_cast<uint64_t>(now.tv_nsec) / 1000u;
+}
+
+void sleep_us(uint32_t us)
+{
+    timespec span;
+    span.tv_sec = static_cast<time_t>(us / 1000000u);
+    span.tv_nsec = static_cast<long>(us % 1000000u) * 1000;
+    nanosleep(&span, nullptr);
 }

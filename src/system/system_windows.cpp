@@ -105,3 +105,19 @@ void hand_over_to_menu(const char *, const char *)
 {
     exit(0);
 }
+
+uint64_t monotonic_us()
+{
+    LARGE_INTEGER count;
+    LARGE_INTEGER rate;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&rate);
+    uint64_t c = static_cast<uint64_t>(count.QuadPart);
+    uint64_t f = static_cast<uint64_t>(rate.QuadPart);
+    return c / f * 1000000u + c % f * 1000000u / f;
+}
+
+void sleep_us(uint32_t us)
+{
+    Sleep(us / 1000u);
+}

@@ -20,6 +20,7 @@
 #include "port/backend.h"
 #include "process.h"
 #include "sdl_version.h"
+#include "system/system.h"
 #include "gtest/gtest.h"
 
 ScriptedClock scripted;
@@ -103,17 +104,41 @@ static void scripted_sleep(Uint32 ms)
         scripted.on_sleep();
 }
 
+static uint64_t scripted_fine_us()
+{
+    return uint64_t{scripted.ms} * 1000 + scripted.us + scripted.edge_us;
+}
+
+void advance_scripted_us(Uint32 us)
+{
+    Uint32 total = scripted.us + us;
+    scripted.ms += total / 1000;
+    scripted.us = total % 1000;
+}
+
+static void scripted_nap_us(uint32_t us)
+{
+    scripted.naps_us.push_back(us);
+    advance_scripted_us(us);
+    if (scripted.on_nap)
+        scripted.on_nap();
+}
+
 void use_scripted_clock()
 {
     scripted = ScriptedClock();
     clock_now = scripted_now;
     clock_sleep = scripted_sleep;
+    clock_fine_us = scripted_fine_us;
+    clock_nap_us = scripted_nap_us;
 }
 
 void reset_seam()
 {
     clock_now = SDL_GetTicks;
     clock_sleep = SDL_Delay;
+    clock_fine_us = monotonic_us;
+    clock_nap_us = sleep_us;
     scripted = ScriptedClock();
 }
 

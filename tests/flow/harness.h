@@ -12,15 +12,23 @@
 #include "flow/game.h"
 
 // The clock the play loop, the pacer and the pause see. Every reading costs step ms, so the
-// pacer's spin ends; a sleep moves time on by its length.
+// pacer's spin ends; a sleep or a nap moves time on by its length. The fine clock reads
+// ms * 1000 + us + edge_us: the millisecond clock ticks over at edge_us within each of its
+// microseconds' thousands.
 struct ScriptedClock {
     Uint32 ms = 0;
     Uint32 step = 1;
+    Uint32 us = 0; // within the millisecond, 0 to 999
+    Uint32 edge_us = 0;
     std::vector<Uint32> sleeps;
+    std::vector<Uint32> naps_us;
     std::function<void()> on_read;  // before every reading
     std::function<void()> on_sleep; // after every sleep
+    std::function<void()> on_nap;   // after every nap
 };
 extern ScriptedClock scripted;
+// Moves the scripted clock on by us microseconds.
+void advance_scripted_us(Uint32 us);
 
 // The tests' one game, as the entry point owns one.
 extern Game game;

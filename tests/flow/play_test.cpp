@@ -100,6 +100,117 @@ TEST(FramePacer, SleepCountsAsPreciseOnlyWhereAMillisecondTakesAboutOne)
     reset_seam();
 }
 
+// Where naps are precise the pacer sleeps to just before the moment the millisecond clock
+// reaches the deadline and naps the rest, placing that moment afresh from each wait. Wherever the
+// clock ticks over within its microseconds and wherever the wait begins, every wait ends on the
+// reading that first shows the deadline (the next tick starts there, as after a spin), no more
+// than one nap after it; once the edge is placed, a wait takes a sleep and a few naps.
+TEST(FramePacer, NapsEndOnTheDeadlinesFirstReading)
+{
+    const int WAITS = 4;
+    for (Uint32 edge_us : {0u, 137u, 500u, 999u})
+        for (Uint32 start_us : {0u, 250u, 990u})
+            for (int remaining : {1, 2, 8, TICK_MS}) {
+                SCOPED_TRACE(testing::Message() << "edge at " << edge_us << " us, start at "
+                                                << start_us << " us, " << remaining << " ms");
+                naps_are_precise = true;
+                use_scripted_clock();
+                scripted.step = 0;
+                scripted.edge_us = edge_us;
+                scripted.ms = 500;
+                scripted.us = start_us;
+                pacer_start();
+                advance_scripted_us(static_cast<Uint32>(TICK_MS - remaining) * 1000);
+                for (int k = 0; k < WAITS; ++k) {
+                    Uint32 deadline = scripted.ms + static_cast<Uint32>(pacer_remaining());
+                    scripted.naps_us.clear();
+                    EXPECT_EQ(pacer_wait(), 0);
+                    EXPECT_EQ(scripted.ms, deadline);
+                    EXPECT_LT(scripted.us, static_cast<Uint32>(NAP_US)) << "wait " << k;
+                    EXPECT_EQ(pacer_remaining(), TICK_MS);
+                    EXPECT_TRUE(scripted.sleeps.empty());
+                    if (k > 0) {
+                        EXPECT_LE(scripted.naps_us.size(),
+                                  1u + (WAKE_BEFORE_EDGE_US + NAP_US) / NAP_US)
+                            << "wait " << k;
+                    }
+                }
+            }
+    naps_are_precise = false;
+    reset_seam();
+}
+
+// A nap that wakes late, or a fine clock that jumps against the millisecond clock (the wall
+// clock behind SDL 1.2's ticks slewed or set), costs at most that wait: the next one ends on
+// the deadline's first reading again.
+TEST(FramePacer, NapsFindTheEdgeAgainAfterALateWakeOrAMovedEdge)
+{
+    const struct {
+        Uint32 late_us; // how late the first nap of the second wait wakes
+        Uint32 edge_us; // where the edge is from the second wait on; 500 before
+        Uint32 ms_late; // how late the second wait ends, in milliseconds
+    } cases[] = {{0, 500, 0}, {250, 500, 0}, {1500, 500, 1}, {3200, 500, 2},
+                 {0, 700, 0}, {0, 300, 0},   {0, 100, 0},    {0, 0, 0},
+                 {0, 999, 0}, {700, 200, 0}, {150, 300, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "late " << c.late_us << " us, edge " << c.edge_us);
+        naps_are_precise = true;
+        use_scripted_clock();
+        scripted.step = 0;
+        scripted.edge_us = 500;
+        scripted.ms = 500;
+        pacer_start();
+        EXPECT_EQ(pacer_wait(), 0); // places the edge
+        scripted.edge_us = c.edge_us;
+        bool first = true;
+        scripted.on_nap = [&] {
+            if (first)
+                advance_scripted_us(c.late_us);
+            first = false;
+        };
+        Uint32 deadline = scripted.ms + TICK_MS;
+        EXPECT_EQ(pacer_wait(), 0);
+        EXPECT_EQ(scripted.ms, deadline + c.ms_late);
+        scripted.on_nap = nullptr;
+        for (int k = 0; k < 2; ++k) {
+            deadline = scripted.ms + TICK_MS;
+            EXPECT_EQ(pacer_wait(), 0);
+            EXPECT_EQ(scripted.ms, deadline);
+            EXPECT_LT(scripted.us, static_cast<Uint32>(NAP_US));
+        }
+    }
+    naps_are_precise = false;
+    reset_seam();
+}
+
+TEST(FramePacer, NapsArePreciseOnlyWhereTheyWakeWithinTheirSlack)
+{
+    const struct {
+        Uint32 extra_ms_per_sleep;
+        Uint32 extra_us_per_nap;
+        bool precise;
+    } cases[] = {{0, 0, true}, {0, 150, true}, {0, 250, false}, {0, 1000, false}, {2, 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.extra_ms_per_sleep << " ms, " << c.extra_us_per_nap);
+        use_scripted_clock();
+        scripted.step = 0;
+        scripted.on_sleep = [&] {
+            scripted.ms += c.extra_ms_per_sleep;
+        };
+        scripted.on_nap = [&] {
+            advance_scripted_us(c.extra_us_per_nap);
+        };
+        measure_sleep();
+        EXPECT_EQ(naps_are_precise, c.precise);
+        EXPECT_FALSE(scripted.naps_us.empty());
+        for (Uint32 us : scripted.naps_us)
+            EXPECT_EQ(us, static_cast<Uint32>(NAP_PROBE_US));
+    }
+    sleep_is_precise = false;
+    naps_are_precise = false;
+    reset_seam();
+}
+
 // Calls the hook once per tick, at the first clock reading after the ball has moved (or been
 // lost): the reading in which the tick's clock is computed.
 class TickWatch {
